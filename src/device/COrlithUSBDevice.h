@@ -157,6 +157,19 @@ public:
     // the profile).
     virtual void LoadLightState();
 
+    // Audio-reactive lighting. Every device keeps a copy of the audio-light record; the lighting
+    // panel shows it and the keyboard also keeps it in its profile.
+    virtual void SetAudioLightColour(const AudioLightInfo& record) { m_audioLight = record; }
+    // The device's record; with takeColour the panel's shown colour is taken into it first.
+    virtual AudioLightInfo GetAudioLightColour(bool takeColour)
+    {
+        (void)takeColour;
+        return m_audioLight;
+    }
+    // The recorder's 25 band levels and up to six values; only the keyboard's effects use them.
+    virtual void OnAudioLevels(const int32_t* levels, int count) { (void)levels, (void)count; }
+    virtual void OnAudioValues(const int32_t* values, int count) { (void)values, (void)count; }
+
     // Starts the lighting thread (or wakes it when it runs); stopped with the device.
     void StartLighting();
     void StopLighting();
@@ -221,6 +234,7 @@ protected:
 
     int m_kind = 0;
     int m_subKind = 0;
+    AudioLightInfo m_audioLight;
     HWND m_hMainWnd = nullptr;
 
 private:
