@@ -27,7 +27,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&
 root="$stage/usr"
 for file in bin/qv742-core bin/qv742-msg \
             share/qv742-core/skin/res.xml share/qv742-core/skin/XML/main.xml \
-            share/qv742-core/DefaultData/Language.config \
+            share/qv742-core/DefaultData/Language.config share/qv742-core/SDK/libosConfLib.so \
             share/applications/qv742-core.desktop share/metainfo/org.qv742.Core.metainfo.xml \
             share/icons/hicolor/scalable/apps/qv742-core.svg \
             lib/udev/rules.d/70-qv742-core.rules share/doc/qv742-core/copyright; do
