@@ -43,9 +43,10 @@ public:
         if (m_pid <= 0)
             return;
         kill(m_pid, SIGTERM);
-        for (int i = 0; i < 500 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+        bool ended = false;
+        for (int i = 0; i < 500 && !(ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (kill(m_pid, 0) == 0) {
+        if (!ended) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
