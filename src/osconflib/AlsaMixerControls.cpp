@@ -73,28 +73,43 @@ void ForEachChannel(snd_mixer_elem_t* element, const Direction& direction, Visit
 
 } // namespace
 
-std::unique_ptr<AlsaMixerControls> AlsaMixerControls::Open(const std::string& device)
+std::unique_ptr<AlsaMixerControls> AlsaMixerControls::Open(DeviceLocator locate)
 {
-    snd_mixer_t* mixer = nullptr;
-    if (snd_mixer_open(&mixer, 0) < 0)
-        return nullptr;
-    if (snd_mixer_attach(mixer, device.c_str()) < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 ||
-        snd_mixer_load(mixer) < 0) {
-        snd_mixer_close(mixer);
-        return nullptr;
-    }
-    std::unique_ptr<AlsaMixerControls> controls(new AlsaMixerControls(mixer));
-    controls->ChooseElements();
-    if (!controls->m_capture)
+    std::unique_ptr<AlsaMixerControls> controls(new AlsaMixerControls(std::move(locate)));
+    if (!controls->Attach())
         return nullptr;
     return controls;
 }
 
-AlsaMixerControls::AlsaMixerControls(snd_mixer_t* mixer) : m_mixer(mixer) {}
-
 AlsaMixerControls::~AlsaMixerControls()
 {
-    snd_mixer_close(m_mixer);
+    Detach();
+}
+
+bool AlsaMixerControls::Attach()
+{
+    Detach();
+    const std::string device = m_locate ? m_locate() : std::string();
+    if (device.empty() || snd_mixer_open(&m_mixer, 0) < 0)
+        return false;
+    if (snd_mixer_attach(m_mixer, device.c_str()) < 0 || snd_mixer_selem_register(m_mixer, nullptr, nullptr) < 0 ||
+        snd_mixer_load(m_mixer) < 0) {
+        Detach();
+        return false;
+    }
+    ChooseElements();
+    if (!m_capture)
+        Detach();
+    return m_mixer != nullptr;
+}
+
+void AlsaMixerControls::Detach()
+{
+    if (m_mixer)
+        snd_mixer_close(m_mixer);
+    m_mixer = nullptr;
+    m_capture = nullptr;
+    m_monitor = nullptr;
 }
 
 void AlsaMixerControls::ChooseElements()
@@ -111,88 +126,83 @@ void AlsaMixerControls::ChooseElements()
         m_monitor = FirstWithVolume(m_mixer, kPlaybackDirection, [](std::string_view name) { return name == "Mic"; });
 }
 
-snd_mixer_elem_t* AlsaMixerControls::Element(MixerControl control, int& result)
+template <typename Operation>
+int AlsaMixerControls::Attempt(MixerControl control, Operation& operation)
 {
     // Values another program set arrive as events; without taking them in the cache is stale.
-    if (snd_mixer_handle_events(m_mixer) < 0) {
-        result = OSCONF_RESULT_DEVICE_FAILED;
-        return nullptr;
-    }
+    if (!m_mixer || snd_mixer_handle_events(m_mixer) < 0)
+        return OSCONF_RESULT_DEVICE_FAILED;
     snd_mixer_elem_t* element = control == MixerControl::Capture ? m_capture : m_monitor;
-    result = element ? OSCONF_RESULT_OK : OSCONF_RESULT_NOT_SUPPORTED;
-    return element;
+    if (!element)
+        return OSCONF_RESULT_NOT_SUPPORTED;
+    return operation(element, DirectionOf(control));
+}
+
+template <typename Operation>
+int AlsaMixerControls::OnElement(MixerControl control, Operation operation)
+{
+    int result = Attempt(control, operation);
+    if (result == OSCONF_RESULT_DEVICE_FAILED && Attach())
+        result = Attempt(control, operation);
+    return result;
 }
 
 int AlsaMixerControls::Range(MixerControl control, MixerRange& range)
 {
-    int result = OSCONF_RESULT_OK;
-    snd_mixer_elem_t* element = Element(control, result);
-    if (!element)
-        return result;
-    if (DirectionOf(control).range(element, &range.minimum, &range.maximum) < 0)
-        return OSCONF_RESULT_DEVICE_FAILED;
-    return OSCONF_RESULT_OK;
+    return OnElement(control, [&](snd_mixer_elem_t* element, const Direction& direction) {
+        return direction.range(element, &range.minimum, &range.maximum) < 0 ? OSCONF_RESULT_DEVICE_FAILED
+                                                                            : OSCONF_RESULT_OK;
+    });
 }
 
 int AlsaMixerControls::Level(MixerControl control, long& level)
 {
-    int result = OSCONF_RESULT_OK;
-    snd_mixer_elem_t* element = Element(control, result);
-    if (!element)
-        return result;
-    const Direction& direction = DirectionOf(control);
-    bool any = false;
-    ForEachChannel(element, direction, [&](snd_mixer_selem_channel_id_t channel) {
-        long value = 0;
-        if (direction.volume(element, channel, &value) < 0)
-            return;
-        level = any ? std::max(level, value) : value;
-        any = true;
+    return OnElement(control, [&](snd_mixer_elem_t* element, const Direction& direction) {
+        bool any = false;
+        ForEachChannel(element, direction, [&](snd_mixer_selem_channel_id_t channel) {
+            long value = 0;
+            if (direction.volume(element, channel, &value) < 0)
+                return;
+            level = any ? std::max(level, value) : value;
+            any = true;
+        });
+        return any ? OSCONF_RESULT_OK : OSCONF_RESULT_DEVICE_FAILED;
     });
-    return any ? OSCONF_RESULT_OK : OSCONF_RESULT_DEVICE_FAILED;
 }
 
 int AlsaMixerControls::SetLevel(MixerControl control, long level)
 {
-    int result = OSCONF_RESULT_OK;
-    snd_mixer_elem_t* element = Element(control, result);
-    if (!element)
-        return result;
-    return DirectionOf(control).setVolume(element, level) < 0 ? OSCONF_RESULT_DEVICE_FAILED : OSCONF_RESULT_OK;
+    return OnElement(control, [&](snd_mixer_elem_t* element, const Direction& direction) {
+        return direction.setVolume(element, level) < 0 ? OSCONF_RESULT_DEVICE_FAILED : OSCONF_RESULT_OK;
+    });
 }
 
 int AlsaMixerControls::Muted(MixerControl control, bool& muted)
 {
-    int result = OSCONF_RESULT_OK;
-    snd_mixer_elem_t* element = Element(control, result);
-    if (!element)
-        return result;
-    const Direction& direction = DirectionOf(control);
-    if (!direction.hasSwitch(element))
-        return OSCONF_RESULT_NOT_SUPPORTED;
-    bool any = false;
-    bool on = false;
-    ForEachChannel(element, direction, [&](snd_mixer_selem_channel_id_t channel) {
-        int value = 0;
-        if (direction.switchOn(element, channel, &value) < 0)
-            return;
-        on = on || value != 0;
-        any = true;
+    return OnElement(control, [&](snd_mixer_elem_t* element, const Direction& direction) {
+        if (!direction.hasSwitch(element))
+            return OSCONF_RESULT_NOT_SUPPORTED;
+        bool any = false;
+        bool on = false;
+        ForEachChannel(element, direction, [&](snd_mixer_selem_channel_id_t channel) {
+            int value = 0;
+            if (direction.switchOn(element, channel, &value) < 0)
+                return;
+            on = on || value != 0;
+            any = true;
+        });
+        muted = !on;
+        return any ? OSCONF_RESULT_OK : OSCONF_RESULT_DEVICE_FAILED;
     });
-    muted = !on;
-    return any ? OSCONF_RESULT_OK : OSCONF_RESULT_DEVICE_FAILED;
 }
 
 int AlsaMixerControls::SetMuted(MixerControl control, bool muted)
 {
-    int result = OSCONF_RESULT_OK;
-    snd_mixer_elem_t* element = Element(control, result);
-    if (!element)
-        return result;
-    const Direction& direction = DirectionOf(control);
-    if (!direction.hasSwitch(element))
-        return OSCONF_RESULT_NOT_SUPPORTED;
-    return direction.setSwitch(element, muted ? 0 : 1) < 0 ? OSCONF_RESULT_DEVICE_FAILED : OSCONF_RESULT_OK;
+    return OnElement(control, [&](snd_mixer_elem_t* element, const Direction& direction) {
+        if (!direction.hasSwitch(element))
+            return OSCONF_RESULT_NOT_SUPPORTED;
+        return direction.setSwitch(element, muted ? 0 : 1) < 0 ? OSCONF_RESULT_DEVICE_FAILED : OSCONF_RESULT_OK;
+    });
 }
 
 } // namespace osconf

@@ -17,15 +17,24 @@ LibraryOptions LibraryEnvironment::Options()
     platform::Folders::CreateFolders(folder);
     options.storePath = folder + "/osConfLib.json";
     if (const char* device = std::getenv("QV742_OSCONF_ALSA_DEVICE"); device && *device) {
-        options.alsaDevice = device;
+        options.alsaDevice = [name = std::string(device)] { return name; };
         return options;
     }
     if (ListsHeadset(std::getenv("QV742_SIM")))
         return options;
-    options.card = HeadsetCard::Find("/proc/asound", HeadsetCard::VendorId(), HeadsetCard::ProductId());
+    options.card = FindHeadsetCard();
+    // Plugged again, the headset may come back as another card.
     if (options.card >= 0)
-        options.alsaDevice = "hw:" + std::to_string(options.card);
+        options.alsaDevice = [] {
+            int card = FindHeadsetCard();
+            return card >= 0 ? "hw:" + std::to_string(card) : std::string();
+        };
     return options;
+}
+
+int LibraryEnvironment::FindHeadsetCard()
+{
+    return HeadsetCard::Find("/proc/asound", HeadsetCard::VendorId(), HeadsetCard::ProductId());
 }
 
 bool LibraryEnvironment::ListsHeadset(const char* simulated)

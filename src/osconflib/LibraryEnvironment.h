@@ -17,6 +17,10 @@ public:
     static LibraryOptions Options();
     // True when the comma-separated list names "headset".
     static bool ListsHeadset(const char* simulated);
+
+private:
+    // The headset's card number in /proc/asound, or -1.
+    static int FindHeadsetCard();
 };
 
 } // namespace osconf

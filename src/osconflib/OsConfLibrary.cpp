@@ -47,9 +47,9 @@ std::optional<std::string> AsciiName(const OsConfChar* name)
 int OsConfLibrary::Init(const LibraryOptions& options)
 {
     std::unique_ptr<MixerControls> mixer;
-    if (!options.alsaDevice.empty())
+    if (options.alsaDevice)
         mixer = AlsaMixerControls::Open(options.alsaDevice);
-    bool cardMissing = !options.alsaDevice.empty() && !mixer;
+    bool cardMissing = options.alsaDevice && !mixer;
     int result = Init(options, std::move(mixer));
     return cardMissing ? OSCONF_RESULT_DEVICE_FAILED : result;
 }

@@ -4,6 +4,7 @@
 #include "osconflib/OsConfLibExports.h"
 #include "osconflib/PropertyStore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +13,11 @@ namespace osconf {
 
 // Where the library keeps its settings and which sound card it drives.
 struct LibraryOptions {
-    std::string storePath;  // the settings file; empty keeps them in memory
-    std::string alsaDevice; // the ALSA device of the headset's card; empty serves the store alone
-    int card = -1;          // its card number where known
+    std::string storePath; // the settings file; empty keeps them in memory
+    // Names the ALSA device of the headset's card, at the start and again after it failed;
+    // none serves the store alone.
+    std::function<std::string()> alsaDevice;
+    int card = -1; // its card number where known
 };
 
 // The library behind the exported functions: one playback and one capture device, the settings

@@ -45,13 +45,15 @@ TEST(LibraryEnvironment, AlsaDeviceOverrideWinsAndASimulatedHeadsetServesTheStor
         testsupport::ScopedEnv simulated("QV742_SIM", "mouse,headset");
         testsupport::ScopedEnv device("QV742_OSCONF_ALSA_DEVICE", "");
         osconf::LibraryOptions options = osconf::LibraryEnvironment::Options();
-        EXPECT_EQ(options.alsaDevice, "");
+        EXPECT_FALSE(options.alsaDevice);
         EXPECT_EQ(options.storePath, data / "QV742-CORE/HD/osConfLib.json");
         EXPECT_TRUE(std::filesystem::is_directory(data / "QV742-CORE/HD"));
     }
     testsupport::ScopedEnv simulated("QV742_SIM", "headset");
     testsupport::ScopedEnv device("QV742_OSCONF_ALSA_DEVICE", "pulse");
-    EXPECT_EQ(osconf::LibraryEnvironment::Options().alsaDevice, "pulse");
+    osconf::LibraryOptions options = osconf::LibraryEnvironment::Options();
+    ASSERT_TRUE(options.alsaDevice);
+    EXPECT_EQ(options.alsaDevice(), "pulse");
     EXPECT_FALSE(osconf::LibraryEnvironment::ListsHeadset("mouse,headsets"));
     EXPECT_FALSE(osconf::LibraryEnvironment::ListsHeadset(nullptr));
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -42,21 +43,27 @@ std::string AmixerCapture(const std::string& arguments = "sget Capture")
 }
 
 // The library driving the "Capture" control of ALSA's pulse plugin on a daemon of the test's own,
-// checked against amixer on the same daemon both ways.
+// checked against amixer on the same daemon both ways, and again on a daemon that took the
+// first one's place.
 TEST(PulseMixer, MicrophoneLevelAndMuteReachTheSoundServerAndChangesMadeThereReadBack)
 {
     if (!PulseDaemon::Installed() || !AlsaPulsePluginInstalled() || std::system("command -v amixer >/dev/null") != 0)
         GTEST_SKIP() << "pulseaudio, amixer or ALSA's pulse plugin (libasound2-plugins) is not installed";
     const LoadedLibrary& lib = LoadedLibrary::Get();
     ASSERT_TRUE(lib.AllBound()) << dlerror();
-    PulseDaemon daemon;
-    ASSERT_TRUE(daemon.Running()) << daemon.Log();
-    testsupport::TempFolder data;
-    ScopedEnv server("PULSE_SERVER", "unix:" + daemon.Socket());
-    ScopedEnv home("HOME", daemon.Home());
-    ScopedEnv config("XDG_CONFIG_HOME", daemon.Home() + "/.config");
-    ScopedEnv runtime("XDG_RUNTIME_DIR", daemon.RuntimeFolder());
-    ScopedEnv store("XDG_DATA_HOME", data.Path());
+    auto daemon = std::make_unique<PulseDaemon>();
+    ASSERT_TRUE(daemon->Running()) << daemon->Log();
+    // The client side (this process and amixer) has folders of its own too.
+    testsupport::TempFolder client;
+    std::filesystem::create_directories(client / ".config/pulse");
+    std::filesystem::create_directories(client / "run");
+    chmod((client / "run").c_str(), 0700);
+    testsupport::WriteFileBytes(client / ".config/pulse/client.conf", "autospawn = no\n");
+    ScopedEnv home("HOME", client.Path());
+    ScopedEnv config("XDG_CONFIG_HOME", client / ".config");
+    ScopedEnv runtime("XDG_RUNTIME_DIR", client / "run");
+    ScopedEnv store("XDG_DATA_HOME", client / "data");
+    ScopedEnv server("PULSE_SERVER", "unix:" + daemon->Socket());
     ScopedEnv device("QV742_OSCONF_ALSA_DEVICE", "pulse");
     ScopedEnv simulated("QV742_SIM", "headset");
 
@@ -78,6 +85,13 @@ TEST(PulseMixer, MicrophoneLevelAndMuteReachTheSoundServerAndChangesMadeThereRea
     EXPECT_EQ(calls.Read(capture, u"MuteControl"), "0");
     // The server's source has no sidetone: the program leaves its monitor settings alone.
     EXPECT_EQ(calls.Read(capture, u"GetAAMaxVol"), "error " + std::to_string(OSCONF_RESULT_NOT_SUPPORTED));
+
+    // As a headset unplugged and plugged again: the library opens the device anew.
+    daemon = std::make_unique<PulseDaemon>();
+    ASSERT_TRUE(daemon->Running()) << daemon->Log();
+    ScopedEnv secondServer("PULSE_SERVER", "unix:" + daemon->Socket());
+    EXPECT_EQ(calls.WriteFloat(capture, u"VolumeScalarControl", 0.4f, -1), OSCONF_RESULT_OK);
+    EXPECT_EQ(AmixerCapture(), "40 on");
     lib.unInit();
 }
 
