@@ -49,7 +49,7 @@ std::string_view NameOf(snd_mixer_elem_t* element)
     return name ? name : "";
 }
 
-// The first element with direction's volume whose name fits, in the order of names.
+// The first active element, in the mixer's order, with direction's volume and a name that fits.
 template <typename Fits>
 snd_mixer_elem_t* FirstWithVolume(snd_mixer_t* mixer, const Direction& direction, Fits fits)
 {
