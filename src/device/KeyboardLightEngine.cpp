@@ -42,11 +42,15 @@ enum Mode {
 
 enum AudioStyle { kBarsUp, kBarsDown, kBeatRipple, kCentreBars, kPulse, kMeter, kBeatSparkle };
 
+// The keyboard counts a tick whenever the millisecond clock moved on. The clock its speeds were
+// made for moves in steps of the system timer (about 16 ms), so a tick here is one frame: one
+// millisecond per tick would run a rainbow round in a fifth of a second and a ripple across the
+// keyboard within two frames.
+constexpr int kTickMs = LightEngine::kFrameMs;
+// Ticks between two steps, by speed 0..4.
 constexpr std::array<uint8_t, kSpeeds> kKeyboardThresholds = {5, 4, 3, 2, 1};
-constexpr int kFixedThreshold = 4;   // modes 16 and 18 at every speed
-// The audio styles draw once a frame: every drawing uses the levels up and fades the last
-// one, so drawings on every other tick would fade each delivery before a frame showed it.
-constexpr int kAudioThreshold = LightEngine::kFrameMs;
+constexpr int kFixedThreshold = 4; // modes 16 and 18 at every speed
+constexpr int kAudioThreshold = 2; // mode 29 steps when more than one tick was counted
 constexpr int kColumnStride = 7;
 constexpr int kSerpentineStride = 5;
 constexpr int kRowStride = 24;
@@ -175,8 +179,7 @@ LightEngine::Kind KeyboardLightEngine::KindOfMode() const
     case kOff:
         return Kind::Still;
     default:
-        // Every other effect steps every few ticks: the thread samples it once a frame.
-        return Kind::EveryPass;
+        return Kind::Stepped;
     }
 }
 
@@ -185,13 +188,14 @@ int KeyboardLightEngine::StepThreshold() const
     switch (m_settings.selectItem) {
     case kCornerPulse:
     case kDiagonalWave:
-        return kFixedThreshold;
+        return kFixedThreshold * kTickMs;
     case kAudioStyles:
-        return kAudioThreshold;
+        return kAudioThreshold * kTickMs;
     case kAudioColour:
-        return m_settings.speed == 0 ? 1 : 0;
+        // On every pass: the colour the recorder sent last, once a frame.
+        return kTickMs;
     default:
-        return kKeyboardThresholds[static_cast<size_t>(std::min<int>(m_settings.speed, kSpeeds - 1))];
+        return kKeyboardThresholds[static_cast<size_t>(std::min<int>(m_settings.speed, kSpeeds - 1))] * kTickMs;
     }
 }
 
@@ -315,9 +319,8 @@ void KeyboardLightEngine::OnKeyNumberEvent(int key, int event)
         Splash(key, event);
         break;
     default:
-        return;
+        break;
     }
-    MarkFresh();
 }
 
 void KeyboardLightEngine::OnAudioLevels(const int32_t* levels, int count)

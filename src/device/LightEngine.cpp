@@ -122,13 +122,6 @@ int LightEngine::Advance(uint64_t nowMs)
     }
     const uint64_t elapsed = nowMs > m_lastTick ? nowMs - m_lastTick : 0;
     m_lastTick = nowMs;
-    const int wait = Step(elapsed, nowMs);
-    m_asleep = wait == kNoWake;
-    return wait;
-}
-
-int LightEngine::Step(uint64_t elapsed, uint64_t nowMs)
-{
     switch (KindOfMode()) {
     case Kind::Still:
         if (m_fresh)
@@ -137,15 +130,14 @@ int LightEngine::Step(uint64_t elapsed, uint64_t nowMs)
         Commit();
         return kNoWake;
     case Kind::EveryPass: {
-        // Nothing moved while asleep: the time slept is not caught up.
-        const uint64_t passes = m_asleep ? 0 : std::min<uint64_t>(elapsed, kMaxCatchUpPasses);
+        const uint64_t passes = std::min<uint64_t>(elapsed, kMaxCatchUpPasses);
         for (uint64_t pass = passes; pass > 0; --pass)
             RunPass(nowMs - pass + 1);
         if (passes == 0 && m_fresh)
             RunPass(nowMs);
         m_fresh = false;
         Commit();
-        return WaitsForInput() && !HasLightList() ? kNoWake : kFrameMs;
+        return kFrameMs;
     }
     case Kind::Stepped:
         break;

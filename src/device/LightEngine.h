@@ -93,12 +93,12 @@ public:
 
 protected:
     // Still: one frame per settings change. Stepped: one step per threshold, the thread wakes
-    // for each. EveryPass: stepped on every tick (one millisecond) and sampled every kFrameMs.
+    // for each. EveryPass: a pass on every millisecond, sampled every kFrameMs.
     enum class Kind { Still, Stepped, EveryPass };
 
     virtual bool IsCustomMode() const;
     virtual Kind KindOfMode() const;
-    // Ticks between two steps of the current effect; 0 steps on every tick.
+    // Milliseconds between two steps of the current effect.
     virtual int StepThreshold() const { return lighting::SpeedThreshold(m_settings.speed); }
     virtual void RunEffect(uint64_t nowMs);
     // True when the picture cannot change until a key or new settings come.
@@ -145,7 +145,6 @@ private:
         uint8_t blinkColour = 0;
     };
 
-    int Step(uint64_t elapsed, uint64_t nowMs);
     void RunPass(uint64_t nowMs);
     void Commit();
     void Blink(uint64_t nowMs, bool fourColours);
@@ -173,7 +172,6 @@ private:
 
     bool m_started = false;
     bool m_fresh = true;
-    bool m_asleep = false; // the last Advance returned kNoWake
     uint64_t m_lastTick = 0;
     int m_ticks = 0;
     std::function<int(int)> m_random;

@@ -34,7 +34,7 @@ uint32_t Lit(Rgb colour, int level = 255)
     return PackLight(colour, level);
 }
 
-// A keyboard engine with one mode set; at speed 4 every tick is one step of the effect.
+// A keyboard engine with one mode set; at speed 4 a step comes every frame (one tick).
 struct Keyboard {
     explicit Keyboard(LightInfo settings)
     {
@@ -57,7 +57,7 @@ struct Keyboard {
     KeyboardLightEngine engine;
     std::function<int(int)> random = [](int) { return 42; };
     uint64_t now = 1000;
-    int tick = 1;
+    int tick = LightEngine::kFrameMs;
     bool started = false;
 };
 
@@ -188,12 +188,9 @@ TEST(KeyboardLightEngineTest, ReactiveLightsTheKeyWhileHeldAndFadesAfterRelease)
     keyboard.engine.OnKeyEvent(0x200021, 2);
     EXPECT_EQ(keyboard.Step(), LightEngine::kFrameMs);
     EXPECT_EQ(keyboard.Level(30), 250);
-    keyboard.now += 15;
-    keyboard.Step();
-    EXPECT_EQ(keyboard.Level(30), 250 - 16 * 5) << "the frame catches up every tick since";
-    keyboard.now += 100000;
-    EXPECT_EQ(keyboard.Step(), LightEngine::kNoWake);
-    EXPECT_EQ(keyboard.Level(30), 0);
+    EXPECT_EQ(keyboard.Step(49), LightEngine::kFrameMs);
+    EXPECT_EQ(keyboard.Level(30), 5);
+    EXPECT_EQ(keyboard.Step(), LightEngine::kNoWake) << "dark again: asleep until the next key";
 }
 
 TEST(KeyboardLightEngineTest, SplashLightsTheKeysAroundAndReleasesThoseNoOtherKeyHolds)
@@ -240,8 +237,10 @@ TEST(KeyboardLightEngineTest, RippleSpreadsFromTheSeedIntoADiamondAndRowRippleAl
     ripple.Step();
     for (int key : {KeyAt(3, 2), KeyAt(4, 1), KeyAt(5, 0), KeyAt(6, 3), KeyAt(5, 4)})
         EXPECT_EQ(ripple.Level(key), 215) << "key " << key;
-    ripple.now += 100000;
-    EXPECT_EQ(ripple.Step(), LightEngine::kNoWake) << "asleep once the ripple left the grid";
+    int steps = 0;
+    while (ripple.Step() != LightEngine::kNoWake && steps < 100)
+        ++steps;
+    EXPECT_LT(steps, 100) << "asleep once the ripple left the grid and faded";
 
     Keyboard row(Settings(9, false));
     row.Step();
@@ -264,7 +263,7 @@ TEST(KeyboardLightEngineTest, CentreAndCornerPulsesStartBeyondTheGridAndFromTheC
     EXPECT_EQ(centre.Level(KeyAt(9, 5)), 215) << "the first spread moved it into row 5";
 
     Keyboard corner(Settings(16, false));
-    corner.tick = 4;
+    corner.tick = 4 * LightEngine::kFrameMs;
     EXPECT_EQ(corner.engine.FrontColumn(1), 0x01);
     corner.Step();
     EXPECT_EQ(corner.Level(KeyAt(1, 0)), 0) << "the corner cell is empty";
@@ -399,13 +398,13 @@ TEST(KeyboardLightEngineTest, AudioLevelsDrawTheStylesAndAreUsedUp)
     audio.foreRed = 255;
     audio.backBlue = 10;
     Keyboard bars(Settings(29));
-    bars.tick = LightEngine::kFrameMs;
+    bars.tick = 2 * LightEngine::kFrameMs;
     bars.engine.SetAudioLight(audio);
     std::vector<int32_t> levels(KeyboardLightEngine::kAudioBands, 0);
     levels[2] = KeyboardLightEngine::kAudioFullScale; // column 2
     levels[3] = KeyboardLightEngine::kAudioFullScale / 2; // column 3
     bars.engine.OnAudioLevels(levels.data(), static_cast<int>(levels.size()));
-    EXPECT_EQ(bars.Step(), LightEngine::kFrameMs);
+    EXPECT_EQ(bars.Step(), 2 * LightEngine::kFrameMs);
     EXPECT_EQ(bars[KeyAt(2, 0)], Lit({255, 0, 0})) << "a full band fills its column";
     EXPECT_EQ(bars[KeyAt(3, 3)], Lit({255, 0, 0}));
     EXPECT_EQ(bars[KeyAt(3, 2)], Lit({0, 0, 10})) << "half a band fills the lower half";
@@ -422,7 +421,7 @@ TEST(KeyboardLightEngineTest, AudioLevelsDrawTheStylesAndAreUsedUp)
     EXPECT_EQ(bars.Level(KeyAt(22, 5)), 255) << "a level beyond the full scale counts as full";
 
     Keyboard beat(Settings(29, false));
-    beat.tick = LightEngine::kFrameMs;
+    beat.tick = 2 * LightEngine::kFrameMs;
     audio.audioMode = 2;
     beat.engine.SetAudioLight(audio);
     const std::vector<int32_t> full(KeyboardLightEngine::kAudioBands, KeyboardLightEngine::kAudioFullScale);
@@ -486,10 +485,11 @@ protected:
 
 } // namespace
 
-TEST(KeyboardLightDeviceTest, AnimatedModesWakeOncePerFrameAndStillModesSleep)
+TEST(KeyboardLightDeviceTest, AnimatedModesWakeOncePerStepAndStillModesSleep)
 {
     KeyboardLights device;
-    const int framesPerSecond = 1000 / LightEngine::kFrameMs + 1;
+    const auto wakeUpsEvery = [](int ms) { return (1000 + ms - 1) / ms; };
+    const int everyFrame = wakeUpsEvery(LightEngine::kFrameMs);
     for (int mode = 0; mode <= 31; ++mode) {
         device.Show(Settings(mode, true, 1, 4));
         const int wakeUps = device.WakeUpsInOneSecond();
@@ -497,12 +497,17 @@ TEST(KeyboardLightDeviceTest, AnimatedModesWakeOncePerFrameAndStillModesSleep)
         const bool waitsForKeys = mode == 7 || mode == 8 || mode == 9 || mode == 25;
         if (still || waitsForKeys)
             EXPECT_EQ(wakeUps, 1) << "mode " << mode;
+        else if (mode == 16 || mode == 18)
+            EXPECT_EQ(wakeUps, wakeUpsEvery(4 * LightEngine::kFrameMs)) << "mode " << mode;
+        else if (mode == 29)
+            EXPECT_EQ(wakeUps, wakeUpsEvery(2 * LightEngine::kFrameMs));
         else
-            EXPECT_EQ(wakeUps, framesPerSecond) << "mode " << mode;
+            EXPECT_EQ(wakeUps, everyFrame) << "mode " << mode;
     }
-    LightInfo speedZero = Settings(30, true, 1, 0);
-    device.Show(speedZero);
-    EXPECT_EQ(device.WakeUpsInOneSecond(), framesPerSecond);
+    device.Show(Settings(1, true, 1, 0));
+    EXPECT_EQ(device.WakeUpsInOneSecond(), wakeUpsEvery(5 * LightEngine::kFrameMs)) << "speed 0: every fifth frame";
+    device.Show(Settings(30, true, 1, 0));
+    EXPECT_EQ(device.WakeUpsInOneSecond(), everyFrame) << "mode 30 runs on every pass: once a frame";
 }
 
 TEST(KeyboardLightDeviceTest, DeviceHandsKeysAndAudioToItsKeyboardEngine)
