@@ -147,11 +147,6 @@ int KeyboardLightEngine::KeyLevel(int key) const
     return key >= 0 && key < kKeys ? m_keys[static_cast<size_t>(key)].level : 0;
 }
 
-int KeyboardLightEngine::KeyColourIndex(int key) const
-{
-    return key >= 0 && key < kKeys ? m_keys[static_cast<size_t>(key)].colourIndex : 0;
-}
-
 uint8_t KeyboardLightEngine::FrontColumn(int column) const
 {
     if (column < 0 || column >= kColumns)
