@@ -309,8 +309,17 @@ bool HidDevice::WriteOutputReport(const uint8_t* buffer, size_t length, size_t& 
 
 bool HidDevice::SetOutputReport(const uint8_t* buffer, size_t length)
 {
+    constexpr int kSetReportTimeoutMs = 1000;
+    m_writeWaiting = true;
     size_t transferred = 0;
-    return WriteOutputReport(buffer, length, transferred, 1000);
+    std::shared_ptr<HidNode> node = BeginIo();
+    bool result = false;
+    if (node && length > 0)
+        result = node->SetOutputReport(buffer, length, transferred, kSetReportTimeoutMs) == HidIoResult::Done;
+    if (node)
+        EndIo();
+    m_writeWaiting = false;
+    return result;
 }
 
 void HidDevice::SignalAbort()

@@ -84,7 +84,8 @@ public:
     bool ReadInputReport(uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs);
     // One output report (byte 0 the report id); false on time-out, abort or failure.
     bool WriteOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs);
-    // Sends one output report at once; the headset's light reports use it.
+    // Sends one output report over the control pipe where the backend can (hidraw's
+    // HIDIOCSOUTPUT), else as a write; the headset's light reports use it.
     bool SetOutputReport(const uint8_t* buffer, size_t length);
     // Ends one waiting read or write (or the next one) with false.
     void SignalAbort();
