@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <cwchar>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
 #include <mutex>
 
 namespace {
@@ -30,28 +32,39 @@ AudioDriverBridge::LibrarySource& Source()
     return source;
 }
 
-std::wstring Wide(const char* ascii)
+// Property names are plain ASCII; the library takes them as UTF-16.
+std::u16string Utf16(const char* ascii)
 {
-    return std::wstring(ascii, ascii + std::strlen(ascii));
+    return std::u16string(ascii, ascii + std::strlen(ascii));
+}
+
+// The library's answers are decimal numbers and commas: anything else becomes '?', which no
+// number parses.
+std::string AsciiOf(const char16_t* text)
+{
+    std::string ascii;
+    for (; *text; ++text)
+        ascii += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return ascii;
 }
 
 // The comma-separated tokens of a feature list.
-std::vector<std::wstring> Tokens(const std::wstring& text)
+std::vector<std::string> Tokens(const std::string& text)
 {
-    std::vector<std::wstring> tokens;
+    std::vector<std::string> tokens;
     size_t begin = 0;
     for (;;) {
-        const size_t comma = text.find(L',', begin);
-        tokens.push_back(text.substr(begin, comma == std::wstring::npos ? std::wstring::npos : comma - begin));
-        if (comma == std::wstring::npos)
+        const size_t comma = text.find(',', begin);
+        tokens.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+        if (comma == std::string::npos)
             return tokens;
         begin = comma + 1;
     }
 }
 
-int32_t DecimalOf(const std::wstring& text)
+int32_t DecimalOf(const std::string& text)
 {
-    return static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10));
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 template <typename T>
@@ -93,17 +106,17 @@ int AudioDriverBridge::LoadAudioLibrary()
         platform::DebugOutput("osConfLib: " + m_loadError);
         return 0;
     }
-    m_functions.confLibInit = Bind<ConfLibInitFn>(*library, "ConfLibInit");
-    m_functions.createDeviceList = Bind<CreateDeviceListFn>(*library, "CreateDeviceList");
-    m_functions.getDeviceCount = Bind<GetDeviceCountFn>(*library, "GetDeviceCount");
-    m_functions.getDeviceById = Bind<GetDeviceByIdFn>(*library, "GetDeviceById");
-    m_functions.propertyControl = Bind<PropertyControlFn>(*library, "PropertyControl");
-    m_functions.registerCallbackFunction = Bind<UnusedExportFn>(*library, "RegisterCallbackFunction");
-    m_functions.confLibUnInit = Bind<UnusedExportFn>(*library, "ConfLibUnInit");
-    m_functions.showAsioPanel = Bind<UnusedExportFn>(*library, "ShowAsioPanel");
-    m_functions.playTestSound = Bind<UnusedExportFn>(*library, "PlayTestSound");
-    m_functions.stopTestSound = Bind<UnusedExportFn>(*library, "StopTestSound");
-    m_functions.closeTestSound = Bind<UnusedExportFn>(*library, "CloseTestSound");
+    m_functions.confLibInit = Bind<OsConfLibInitFn>(*library, "ConfLibInit");
+    m_functions.createDeviceList = Bind<OsConfCreateDeviceListFn>(*library, "CreateDeviceList");
+    m_functions.getDeviceCount = Bind<OsConfGetDeviceCountFn>(*library, "GetDeviceCount");
+    m_functions.getDeviceById = Bind<OsConfGetDeviceByIdFn>(*library, "GetDeviceById");
+    m_functions.propertyControl = Bind<OsConfPropertyControlFn>(*library, "PropertyControl");
+    m_functions.registerCallbackFunction = Bind<OsConfRegisterCallbackFunctionFn>(*library, "RegisterCallbackFunction");
+    m_functions.confLibUnInit = Bind<OsConfLibUnInitFn>(*library, "ConfLibUnInit");
+    m_functions.showAsioPanel = Bind<OsConfShowAsioPanelFn>(*library, "ShowAsioPanel");
+    m_functions.playTestSound = Bind<OsConfPlayTestSoundFn>(*library, "PlayTestSound");
+    m_functions.stopTestSound = Bind<OsConfStopTestSoundFn>(*library, "StopTestSound");
+    m_functions.closeTestSound = Bind<OsConfCloseTestSoundFn>(*library, "CloseTestSound");
     m_library = std::move(library);
     m_loaded = true;
     return 1;
@@ -120,7 +133,7 @@ void AudioDriverBridge::InitAudioLibrary()
         m_functions.createDeviceList();
     int32_t count = 0;
     if (m_functions.getDeviceCount)
-        m_functions.getDeviceCount(kPlaybackList, &count);
+        m_functions.getDeviceCount(OSCONF_LIST_PLAYBACK, &count);
     if (count <= 0)
         return;
     SelectAudioDevices();
@@ -133,12 +146,12 @@ void AudioDriverBridge::SelectAudioDevices()
     if (!m_functions.getDeviceCount || !m_functions.getDeviceById)
         return;
     int32_t count = 0;
-    m_functions.getDeviceCount(kPlaybackList, &count);
+    m_functions.getDeviceCount(OSCONF_LIST_PLAYBACK, &count);
     bool found = false;
     for (uint32_t type : kPlaybackTypes) {
         for (int i = 0; i < count && !found; ++i) {
-            OsConfDeviceWords words;
-            m_functions.getDeviceById(kPlaybackList, i, &words);
+            OsConfDeviceRecord words {};
+            m_functions.getDeviceById(OSCONF_LIST_PLAYBACK, i, &words);
             if (words.type == type && words.state == kUsableState) {
                 m_playback.words = words;
                 found = true;
@@ -148,10 +161,10 @@ void AudioDriverBridge::SelectAudioDevices()
             break;
     }
     count = 0;
-    m_functions.getDeviceCount(kCaptureList, &count);
+    m_functions.getDeviceCount(OSCONF_LIST_CAPTURE, &count);
     for (int i = 0; i < count; ++i) {
-        OsConfDeviceWords words;
-        m_functions.getDeviceById(kCaptureList, i, &words);
+        OsConfDeviceRecord words {};
+        m_functions.getDeviceById(OSCONF_LIST_CAPTURE, i, &words);
         if (words.type == kCaptureType) {
             m_capture.words = words;
             break;
@@ -166,12 +179,10 @@ void AudioDriverBridge::ReadFeatures(AudioDeviceRecord& record)
 {
     if (record.words.type < 1)
         return;
-    std::wstring text;
     const Target target = &record == &m_capture ? Target::Capture : Target::Playback;
-    if (!Control(target, "GetSupportFeature", nullptr, kPropertyRead, kFeatureBufferBytes))
+    if (!Control(target, "GetSupportFeature", nullptr, OSCONF_DIRECTION_READ, kFeatureBufferBytes))
         return;
-    text = reinterpret_cast<const wchar_t*>(m_value.data());
-    const std::vector<std::wstring> tokens = Tokens(text);
+    const std::vector<std::string> tokens = Tokens(AsciiOf(reinterpret_cast<const char16_t*>(m_value.data())));
     if (tokens.size() < kFeatureTokens) {
         Message("UpdateAPOAvailable failed!");
         return;
@@ -211,7 +222,7 @@ void AudioDriverBridge::EnsureAudioDefaults()
 void AudioDriverBridge::EnsureDefault(Target target, const char* name, const PropertyIndex& readIndex,
                                       const PropertyIndex& writeIndex)
 {
-    std::wstring text;
+    std::string text;
     if (GetProperty(target, name, readIndex, text))
         return;
     // A zero value buffer is 0 in either encoding (integer or float).
@@ -225,7 +236,7 @@ AudioStateReadout AudioDriverBridge::ReadAudioState()
     const PropertyIndex none = PropertyIndex::None();
     const PropertyIndex minusOne = PropertyIndex::Value(-1);
     const PropertyIndex zero = PropertyIndex::Value(0);
-    std::wstring unused;
+    std::string unused;
     for (const char* name : {"GetMaxVol", "GetMinVol", "GetVolStep"})
         GetProperty(T::Capture, name, none, unused);
     GetProperty(T::Capture, "VolumeControl", minusOne, unused);
@@ -233,7 +244,7 @@ AudioStateReadout AudioDriverBridge::ReadAudioState()
     double fraction = 0;
     if (GetFloat(T::Capture, "VolumeScalarControl", minusOne, fraction)) {
         state.micLevelRead = true;
-        state.micLevel = static_cast<int>(fraction * 100);
+        state.micLevel = static_cast<int>(std::lround(fraction * 100));
     }
     if (GetProperty(T::Capture, "GetAAMaxVol", none, unused)) {
         GetProperty(T::Capture, "GetAAMinVol", none, unused);
@@ -242,7 +253,7 @@ AudioStateReadout AudioDriverBridge::ReadAudioState()
         state.monitorMuteRead = GetInt(T::Capture, "AAMuteControl", none, state.monitorMute);
         if (GetFloat(T::Capture, "AAVolumeScalarControl", zero, fraction)) {
             state.monitorLevelRead = true;
-            state.monitorLevel = static_cast<int>(fraction * 100);
+            state.monitorLevel = static_cast<int>(std::lround(fraction * 100));
         }
         for (int band = 1; band <= 10; ++band)
             GetProperty(T::Playback, ("EQ_Slider" + std::to_string(band)).c_str(), none, unused);
@@ -257,29 +268,34 @@ AudioStateReadout AudioDriverBridge::ReadAudioState()
     return state;
 }
 
-bool AudioDriverBridge::GetProperty(Target target, const char* name, const PropertyIndex& index, std::wstring& text)
+bool AudioDriverBridge::GetProperty(Target target, const char* name, const PropertyIndex& index, std::string& text)
 {
-    if (!Control(target, name, index.count ? &index : nullptr, kPropertyRead, kBufferBytes))
+    if (!Control(target, name, index.count ? &index : nullptr, OSCONF_DIRECTION_READ, kBufferBytes))
         return false;
-    text = reinterpret_cast<const wchar_t*>(m_value.data());
+    text = AsciiOf(reinterpret_cast<const char16_t*>(m_value.data()));
     return true;
 }
 
 bool AudioDriverBridge::GetInt(Target target, const char* name, const PropertyIndex& index, int& value)
 {
-    std::wstring text;
+    std::string text;
     if (!GetProperty(target, name, index, text))
         return false;
-    value = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+    value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
     return true;
 }
 
 bool AudioDriverBridge::GetFloat(Target target, const char* name, const PropertyIndex& index, double& value)
 {
-    std::wstring text;
+    std::string text;
     if (!GetProperty(target, name, index, text))
         return false;
-    const double read = std::wcstod(text.c_str(), nullptr);
+    // The library writes numbers with a '.', whatever the locale.
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    double read = 0;
+    if (!(stream >> read))
+        return false;
     if (!std::isfinite(read))
         return false;
     value = read;
@@ -290,14 +306,14 @@ bool AudioDriverBridge::SetInt(Target target, const char* name, int32_t value, c
 {
     std::fill(m_value.begin(), m_value.end(), 0);
     std::memcpy(m_value.data(), &value, sizeof value);
-    return Control(target, name, index.count ? &index : nullptr, kPropertyWrite, 0);
+    return Control(target, name, index.count ? &index : nullptr, OSCONF_DIRECTION_WRITE, 0);
 }
 
 bool AudioDriverBridge::SetFloat(Target target, const char* name, float value, const PropertyIndex& index)
 {
     std::fill(m_value.begin(), m_value.end(), 0);
     std::memcpy(m_value.data(), &value, sizeof value);
-    return Control(target, name, index.count ? &index : nullptr, kPropertyWrite, 0);
+    return Control(target, name, index.count ? &index : nullptr, OSCONF_DIRECTION_WRITE, 0);
 }
 
 bool AudioDriverBridge::Control(Target target, const char* name, const PropertyIndex* index, int direction,
@@ -306,20 +322,20 @@ bool AudioDriverBridge::Control(Target target, const char* name, const PropertyI
     if (!m_loaded || !m_functions.propertyControl)
         return false;
     // A read gets a clean buffer; a write keeps the value its caller put there.
-    if (direction == kPropertyRead)
+    if (direction == OSCONF_DIRECTION_READ)
         std::fill(m_value.begin(), m_value.begin() + static_cast<long>(valueBytes), 0);
     std::fill(m_index.begin(), m_index.end(), 0);
     if (index)
         std::memcpy(m_index.data(), index->words.data(), index->count * sizeof(int32_t));
     void* value = m_value.data();
     void* indexBuffer = m_index.data();
-    const std::wstring wideName = Wide(name);
+    const std::u16string wideName = Utf16(name);
     const int result =
         m_functions.propertyControl(RecordOf(target).words, wideName.c_str(), &value, index ? &indexBuffer : nullptr, direction);
-    if (direction == kPropertyRead) {
+    if (direction == OSCONF_DIRECTION_READ) {
         // Whatever the library wrote, the text ends inside the buffer.
-        auto* text = reinterpret_cast<wchar_t*>(m_value.data());
-        text[valueBytes / sizeof(wchar_t) - 1] = L'\0';
+        auto* text = reinterpret_cast<char16_t*>(m_value.data());
+        text[valueBytes / sizeof(char16_t) - 1] = u'\0';
     }
     return result == 0;
 }

@@ -19,7 +19,7 @@ class DynamicLibrary;
 
 // A device record as the library filled it, with three tokens of its feature list.
 struct AudioDeviceRecord {
-    OsConfDeviceWords words;
+    OsConfDeviceRecord words {};
     int32_t feature0 = 0; // bit 0x20000: the voice changer is available
     int32_t feature4 = 0;
     int32_t feature6 = 0;
@@ -57,7 +57,7 @@ public:
     enum class Target { Playback, Capture };
     // Beside the program: the folder "SDK" holds the library.
     static constexpr const char* kLibraryFile = "SDK/libosConfLib.so";
-    static constexpr size_t kBufferBytes = 1024;
+    static constexpr size_t kBufferBytes = OSCONF_VALUE_BUFFER_BYTES;
     static constexpr size_t kFeatureBufferBytes = 2048;
     static constexpr int kVoiceChangerFeature = 0x20000;
     using MessageSink = std::function<void(const std::string& text)>;
@@ -93,7 +93,7 @@ public:
     const std::string& LoadError() const { return m_loadError; }
 
     // The two directions of PropertyControl; true when the library answered 0.
-    bool GetProperty(Target target, const char* name, const PropertyIndex& index, std::wstring& text);
+    bool GetProperty(Target target, const char* name, const PropertyIndex& index, std::string& text);
     bool GetInt(Target target, const char* name, const PropertyIndex& index, int& value);
     bool GetFloat(Target target, const char* name, const PropertyIndex& index, double& value);
     bool SetInt(Target target, const char* name, int32_t value, const PropertyIndex& index = PropertyIndex::None());

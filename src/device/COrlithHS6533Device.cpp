@@ -561,7 +561,7 @@ void COrlithHS6533Device::SetMicrophoneLevel()
         m_voice->SetMicLevel(m_state.micInValue);
         return;
     }
-    std::wstring unused;
+    std::string unused;
     m_audio.GetProperty(Target::Capture, "VolumeControl", PropertyIndex::Value(-1), unused);
     m_state.micInValue = level;
     StoreState();
@@ -592,7 +592,7 @@ void COrlithHS6533Device::SetMonitorLevel()
         m_voice->SetMonitorLevel(m_state.micMoniterValue);
         return;
     }
-    std::wstring unused;
+    std::string unused;
     m_audio.GetProperty(Target::Capture, "AAVolumeControl", PropertyIndex::Value(1), unused);
     m_state.micMoniterValue = level;
     StoreState();

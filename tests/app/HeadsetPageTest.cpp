@@ -171,8 +171,8 @@ TEST_F(HeadsetPage, MicrophoneAndMonitorGoToTheLibraryFirst)
 
 TEST_F(HeadsetPage, TheLibrarysMuteWinsOverTheProfile)
 {
-    fake.store["MuteControl"] = L"1";
-    fake.store["VolumeScalarControl"] = L"0.55";
+    fake.store["MuteControl"] = u"1";
+    fake.store["VolumeScalarControl"] = u"0.55";
     Connect();
     EXPECT_FALSE(Option("6533_MicIn_option")->IsSelected());
     EXPECT_EQ(Slider("6533_MicIn_slider")->GetValue(), 55);

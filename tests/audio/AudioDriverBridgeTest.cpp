@@ -24,8 +24,8 @@ protected:
 
 struct SelectionCase {
     const char* what;
-    std::vector<OsConfDeviceWords> playback;
-    std::vector<OsConfDeviceWords> capture;
+    std::vector<OsConfDeviceRecord> playback;
+    std::vector<OsConfDeviceRecord> capture;
     uint32_t playbackWord0; // word0 tells the devices apart
     uint32_t captureType;
 };
@@ -65,10 +65,10 @@ TEST_F(AudioBridgeTest, WithoutACaptureDeviceItsPropertiesGoToTheZeroRecord)
 
 TEST_F(AudioBridgeTest, DefaultsAreWrittenOnlyWhereTheReadFails)
 {
-    fake.store["MuteControl"] = L"1";
+    fake.store["MuteControl"] = u"1";
     bridge.InitAudioLibrary();
     EXPECT_TRUE(fake.Writes("MuteControl").empty());
-    EXPECT_EQ(fake.store["MuteControl"], L"1");
+    EXPECT_EQ(fake.store["MuteControl"], u"1");
     // Each default with its index form: a record, -1, 0, or none.
     const auto surround = fake.Writes("VirtualSurroundEffectControl");
     ASSERT_EQ(surround.size(), 1u);
@@ -110,9 +110,9 @@ TEST_F(AudioBridgeTest, ValuesTravelAsFloatForTheScalarVolumesAndIntegerOtherwis
 
 TEST_F(AudioBridgeTest, AudioStateComesFromTheLibraryAndSkipsTheMonitorWithoutItsRange)
 {
-    fake.store = {{"MuteControl", L"1"}, {"VolumeScalarControl", L"0.66"}, {"GetAAMaxVol", L"100"},
-                  {"AAMuteControl", L"0"}, {"AAVolumeScalarControl", L"0.25"}, {"Enable_MAGICVOICE", L"1"},
-                  {"MagicVoice_Selection", L"2"}};
+    fake.store = {{"MuteControl", u"1"}, {"VolumeScalarControl", u"0.66"}, {"GetAAMaxVol", u"100"},
+                  {"AAMuteControl", u"0"}, {"AAVolumeScalarControl", u"0.25"}, {"Enable_MAGICVOICE", u"1"},
+                  {"MagicVoice_Selection", u"2"}};
     bridge.InitAudioLibrary();
     AudioStateReadout state = bridge.ReadAudioState();
     EXPECT_EQ(state.micMute, 1);
@@ -127,14 +127,14 @@ TEST_F(AudioBridgeTest, AudioStateComesFromTheLibraryAndSkipsTheMonitorWithoutIt
     EXPECT_FALSE(state.monitorMuteRead);
     EXPECT_FALSE(state.monitorLevelRead);
     // Out of range voice types change nothing.
-    fake.store["MagicVoice_Selection"] = L"7";
+    fake.store["MagicVoice_Selection"] = u"7";
     EXPECT_FALSE(bridge.ReadAudioState().magicTypeRead);
 }
 
 TEST_F(AudioBridgeTest, FailedInitAndShortFeatureListsAreReportedAndTheRestRuns)
 {
     fake.initResult = 3;
-    fake.features = L"131072,1,2";
+    fake.features = u"131072,1,2";
     bridge.InitAudioLibrary();
     EXPECT_EQ(messages, (std::vector<std::string> {"ConfLibInit called failed!", "UpdateAPOAvailable failed!",
                                                    "UpdateAPOAvailable failed!"}));
@@ -142,7 +142,7 @@ TEST_F(AudioBridgeTest, FailedInitAndShortFeatureListsAreReportedAndTheRestRuns)
     EXPECT_EQ(bridge.Capture().feature0, 0);
 
     FakeOsConfLib::Install();
-    fake.features = L"131072,1,2,3,44,5,66,7";
+    fake.features = u"131072,1,2,3,44,5,66,7";
     AudioDriverBridge fresh;
     fresh.InitAudioLibrary();
     EXPECT_EQ(fresh.Capture().feature0, 0x20000);

@@ -8,7 +8,6 @@
 #include "audio/AudioDriverBridge.h"
 
 #include <cstring>
-#include <cwchar>
 #include <map>
 #include <set>
 #include <string>
@@ -27,11 +26,11 @@ public:
         uint8_t value[4] {};
     };
 
-    std::vector<OsConfDeviceWords> playback;
-    std::vector<OsConfDeviceWords> capture;
-    std::map<std::string, std::wstring> store; // property name -> text a read gives
+    std::vector<OsConfDeviceRecord> playback;
+    std::vector<OsConfDeviceRecord> capture;
+    std::map<std::string, std::u16string> store; // property name -> text a read gives
     std::set<std::string> failing;             // reads and writes of these fail
-    std::wstring features = L"131072,0,0,0,0,0,0";
+    std::u16string features = u"131072,0,0,0,0,0,0";
     int initResult = 0;
     std::vector<Call> calls;
 
@@ -69,7 +68,7 @@ public:
     {
         std::vector<Call> found;
         for (const Call& call : calls)
-            if (call.name == name && call.direction == kPropertyWrite)
+            if (call.name == name && call.direction == OSCONF_DIRECTION_WRITE)
                 found.push_back(call);
         return found;
     }
@@ -89,19 +88,26 @@ public:
     }
 
 private:
-    static int GetDeviceCount(int list, int32_t* count)
+    static int32_t GetDeviceCount(int32_t list, int32_t* count)
     {
-        *count = static_cast<int32_t>(list == kPlaybackList ? Instance().playback.size() : Instance().capture.size());
+        *count = static_cast<int32_t>(list == OSCONF_LIST_PLAYBACK ? Instance().playback.size() : Instance().capture.size());
         return 0;
     }
 
-    static int GetDeviceById(int list, int index, OsConfDeviceWords* record)
+    static int32_t GetDeviceById(int32_t list, int32_t index, OsConfDeviceRecord* record)
     {
-        const auto& devices = list == kPlaybackList ? Instance().playback : Instance().capture;
+        const auto& devices = list == OSCONF_LIST_PLAYBACK ? Instance().playback : Instance().capture;
         if (index < 0 || index >= static_cast<int>(devices.size()))
             return -1;
         *record = devices[static_cast<size_t>(index)];
         return 0;
+    }
+
+    static std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+    static void Copy(void* buffer, const std::u16string& text)
+    {
+        std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
     }
 
     static bool IsScalar(const std::string& name)
@@ -109,33 +115,35 @@ private:
         return name == "VolumeScalarControl" || name == "AAVolumeScalarControl";
     }
 
-    static int PropertyControl(OsConfDeviceWords device, const wchar_t* wideName, void** value, void** index, int direction)
+    static int32_t PropertyControl(OsConfDeviceRecord device, const char16_t* wideName, void** value, void** index,
+                                   int32_t direction)
     {
         FakeOsConfLib& fake = Instance();
         Call call;
-        call.name.assign(wideName, wideName + std::wcslen(wideName));
+        for (const char16_t* c = wideName; *c; ++c)
+            call.name += static_cast<char>(*c);
         call.direction = direction;
         call.deviceType = device.type;
         call.hasIndex = index != nullptr;
         if (index)
             std::memcpy(call.index, *index, sizeof call.index);
-        if (direction == kPropertyWrite)
+        if (direction == OSCONF_DIRECTION_WRITE)
             std::memcpy(call.value, *value, sizeof call.value);
         fake.calls.push_back(call);
         if (fake.failing.count(call.name))
             return -1;
         if (call.name == "GetSupportFeature") {
-            std::wcscpy(static_cast<wchar_t*>(*value), fake.features.c_str());
+            Copy(*value, fake.features);
             return 0;
         }
-        if (direction == kPropertyWrite) {
-            fake.store[call.name] = IsScalar(call.name) ? std::to_wstring(fake.FloatOf(call)) : std::to_wstring(fake.IntOf(call));
+        if (direction == OSCONF_DIRECTION_WRITE) {
+            fake.store[call.name] = Utf16(IsScalar(call.name) ? std::to_string(fake.FloatOf(call)) : std::to_string(fake.IntOf(call)));
             return 0;
         }
         auto stored = fake.store.find(call.name);
         if (stored == fake.store.end())
             return -1;
-        std::wcscpy(static_cast<wchar_t*>(*value), stored->second.c_str());
+        Copy(*value, stored->second);
         return 0;
     }
 };
