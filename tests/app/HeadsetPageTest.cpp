@@ -203,10 +203,13 @@ TEST_F(HeadsetPage, LightsReachTheHeadsetInOutputReportsWhileTheProgramControlsT
 {
     Connect();
     COrlithHS6533Device& headset = *Headset();
+    // The preview timer sent the first frame when the headset came.
+    ASSERT_EQ(sim->Headset().LightReports().size(), 12u);
     headset.StepLighting(500);
-    headset.PaintLightPreview();
-    const auto reports = sim->Product("headset")->LightReports();
-    ASSERT_EQ(reports.size(), 12u);
+    EXPECT_TRUE(headset.PaintLightPreview());
+    auto reports = sim->Headset().LightReports();
+    ASSERT_EQ(reports.size(), 24u);
+    reports.erase(reports.begin(), reports.begin() + 12);
     std::vector<uint32_t> lights;
     for (int i = 0; i < kHeadsetLights; ++i)
         lights.push_back(headset.GetLightColour(i));
@@ -219,11 +222,11 @@ TEST_F(HeadsetPage, LightsReachTheHeadsetInOutputReportsWhileTheProgramControlsT
     EXPECT_EQ(reports[2][1], 0x44);
 
     headset.PaintLightPreview();
-    EXPECT_EQ(sim->Product("headset")->LightReports().size(), 12u) << "an unchanged frame is not sent again";
+    EXPECT_EQ(sim->Headset().LightReports().size(), 24u) << "an unchanged frame is not sent again";
     headset.SetLightOutputEnabled(false);
     headset.StepLighting(900);
     EXPECT_FALSE(headset.PaintLightPreview());
-    EXPECT_EQ(sim->Product("headset")->LightReports().size(), 12u);
+    EXPECT_EQ(sim->Headset().LightReports().size(), 24u);
 }
 
 TEST(HeadsetLightReports, ChannelsAreScaledCappedAndOrdered)
@@ -260,7 +263,11 @@ TEST(HeadsetPageWithoutLibrary, SoundControlsAreDisabledWithANoteAndThePageWorks
             EXPECT_FALSE(Find("6533_eq_layout")->IsEnabled());
             EXPECT_FALSE(Find("magic_layout")->IsEnabled());
             EXPECT_FALSE(Find("surround_layout")->IsEnabled());
+            auto* tab = static_cast<COptionUI*>(Find("6533_voice_Op_tab")->GetInterface("Option"));
+            tab->Selected(true);
+            host.RunPending();
             EXPECT_TRUE(Find("6533_audio_note")->IsVisible());
+            EXPECT_FALSE(Find("6533_eq_option_1")->IsEnabled());
             EXPECT_TRUE(Find("LightControlItem")->IsEnabled());
         }
     } page;
