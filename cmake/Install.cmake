@@ -19,6 +19,11 @@ foreach(program qv742-core qv742-msg qv742-audiorecord)
   endif()
 endforeach()
 
+# The headset's sound library in the program folder's "SDK" folder, where the program loads it.
+if(TARGET osConfLib)
+  install(TARGETS osConfLib LIBRARY DESTINATION share/qv742-core/SDK)
+endif()
+
 foreach(folder skin DefaultData Font SDK)
   if(EXISTS ${CMAKE_SOURCE_DIR}/data/${folder})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION share/qv742-core)

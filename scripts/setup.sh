@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth imagemagick x11-utils xdotool
   librsvg2-bin desktop-file-utils appstream lintian
+  libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -103,7 +103,7 @@ _Static_assert(sizeof(OsConfDeviceRecord) == 16, "the device record is four 32-b
 #define OSCONF_PROP_REVERB_ENVIRONMENT u"RFX_ENVIRONMENT"          /* playback, i32 */
 #define OSCONF_PROP_REVERB_ROOM_SIZE u"RFX_ROOMSIZE"               /* playback, i32 */
 
-/* A notice from the library; this library sends none, it only keeps the registration. */
+/* A notice from the library; this library sends none. */
 typedef void (*OsConfCallback)(void* context, int32_t event);
 
 /* Opens the settings store and the headset's sound card (store only without one). 0 on success. */

@@ -1,0 +1,191 @@
+#include "osconflib/OsConfLibrary.h"
+
+#include "osconflib/AlsaMixerControls.h"
+#include "osconflib/MixerProperties.h"
+#include "osconflib/PropertyValue.h"
+#include "osconflib/StoredMixerControls.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace osconf {
+
+namespace {
+
+// word0 of the two device records: the library's device numbers.
+constexpr uint32_t kPlaybackDevice = 1;
+constexpr uint32_t kCaptureDevice = 2;
+
+// Property names are short ASCII; longer or other text names no property.
+constexpr size_t kMaxNameLength = 64;
+
+// Bits of token 0 of "GetSupportFeature".
+enum FeatureBit : int32_t {
+    kFeatureEqualiser = 0x1,
+    kFeatureSurround = 0x2,
+    kFeatureReverb = 0x4,
+    kFeatureNoiseCancelling = 0x8,
+    kFeatureMicrophoneLevel = 0x10,
+    kFeatureMicrophoneMute = 0x20,
+    kFeatureMonitor = 0x40,
+};
+
+std::optional<std::string> AsciiName(const OsConfChar* name)
+{
+    std::string ascii;
+    for (size_t i = 0; name[i] != 0; ++i) {
+        if (i == kMaxNameLength || name[i] > 0x7E || name[i] < 0x20)
+            return std::nullopt;
+        ascii.push_back(static_cast<char>(name[i]));
+    }
+    return ascii;
+}
+
+} // namespace
+
+int OsConfLibrary::Init(const LibraryOptions& options)
+{
+    std::unique_ptr<MixerControls> mixer;
+    if (!options.alsaDevice.empty())
+        mixer = AlsaMixerControls::Open(options.alsaDevice);
+    bool cardMissing = !options.alsaDevice.empty() && !mixer;
+    int result = Init(options, std::move(mixer));
+    return cardMissing ? OSCONF_RESULT_DEVICE_FAILED : result;
+}
+
+int OsConfLibrary::Init(const LibraryOptions& options, std::unique_ptr<MixerControls> mixer)
+{
+    UnInit();
+    m_store = std::make_unique<PropertyStore>(options.storePath);
+    int result = m_store->Load();
+    m_card = options.card >= 0 ? static_cast<uint32_t>(options.card) + 1 : 0;
+    m_mixer = std::move(mixer);
+    if (!m_mixer) {
+        m_mixer = std::make_unique<StoredMixerControls>(*m_store);
+        m_card = 0;
+    }
+    return result;
+}
+
+void OsConfLibrary::UnInit()
+{
+    m_mixer.reset();
+    m_store.reset();
+}
+
+int OsConfLibrary::DeviceCount(int list, int32_t& count) const
+{
+    count = 0;
+    if (!IsInitialised())
+        return OSCONF_RESULT_NOT_INITIALISED;
+    if (list != OSCONF_LIST_PLAYBACK && list != OSCONF_LIST_CAPTURE)
+        return OSCONF_RESULT_BAD_ARGUMENT;
+    count = 1;
+    return OSCONF_RESULT_OK;
+}
+
+int OsConfLibrary::DeviceById(int list, int index, OsConfDeviceRecord& record) const
+{
+    record = OsConfDeviceRecord{};
+    int32_t count = 0;
+    if (int result = DeviceCount(list, count); result != OSCONF_RESULT_OK)
+        return result;
+    if (index < 0 || index >= count)
+        return OSCONF_RESULT_BAD_ARGUMENT;
+    bool playback = list == OSCONF_LIST_PLAYBACK;
+    record.word0 = playback ? kPlaybackDevice : kCaptureDevice;
+    record.type = playback ? OSCONF_DEVICE_TYPE_PLAYBACK : OSCONF_DEVICE_TYPE_CAPTURE;
+    record.word2 = m_card;
+    record.state = OSCONF_DEVICE_STATE_ACTIVE;
+    return OSCONF_RESULT_OK;
+}
+
+std::optional<DeviceRole> OsConfLibrary::RoleOf(const OsConfDeviceRecord& device) const
+{
+    if (device.word0 == kPlaybackDevice && device.type == OSCONF_DEVICE_TYPE_PLAYBACK)
+        return DeviceRole::Playback;
+    if (device.word0 == kCaptureDevice && device.type == OSCONF_DEVICE_TYPE_CAPTURE)
+        return DeviceRole::Capture;
+    return std::nullopt;
+}
+
+int OsConfLibrary::Control(const OsConfDeviceRecord& device, const OsConfChar* name, void** value, void** index,
+                           int direction)
+{
+    if (!IsInitialised())
+        return OSCONF_RESULT_NOT_INITIALISED;
+    if (!name || !value || !*value || (index && !*index) ||
+        (direction != OSCONF_DIRECTION_READ && direction != OSCONF_DIRECTION_WRITE))
+        return OSCONF_RESULT_BAD_ARGUMENT;
+    std::optional<std::string> ascii = AsciiName(name);
+    const PropertyInfo* property = ascii ? FindProperty(*ascii) : nullptr;
+    if (!property)
+        return OSCONF_RESULT_UNKNOWN_PROPERTY;
+    std::optional<DeviceRole> role = RoleOf(device);
+    if (!role)
+        return OSCONF_RESULT_NO_DEVICE;
+    if (property->device != DeviceRole::Either && property->device != *role)
+        return OSCONF_RESULT_UNKNOWN_PROPERTY;
+    // Every property holds one value per device; the index only has to be one of the forms.
+    if (index && PropertyValue::FromWriteBytes(ValueEncoding::Integer, *index).AsInteger() < -1)
+        return OSCONF_RESULT_BAD_ARGUMENT;
+    return direction == OSCONF_DIRECTION_READ ? Read(*property, *value) : Write(*property, *value);
+}
+
+std::u16string OsConfLibrary::FeatureText()
+{
+    MixerRange range;
+    int32_t bits = kFeatureEqualiser | kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling |
+                   kFeatureMicrophoneLevel | kFeatureMicrophoneMute | OSCONF_FEATURE_VOICE_CHANGER;
+    if (m_mixer->Range(MixerControl::Monitor, range) == OSCONF_RESULT_OK)
+        bits |= kFeatureMonitor;
+    // Tokens 4 and 6 are kept by the program: the voice types and the surround channels.
+    const std::array<int32_t, 7> tokens = {
+        bits, kBandCount, kBandLevelMinimum, kBandLevelMaximum, kVoiceTypeCount, kReverbEnvironmentCount,
+        kSurroundChannels};
+    return JoinTokens(tokens.data(), tokens.size());
+}
+
+int OsConfLibrary::Read(const PropertyInfo& property, void* buffer)
+{
+    std::u16string text;
+    if (int result = ReadText(property, text); result != OSCONF_RESULT_OK)
+        return result;
+    return CopyText(text, buffer, OSCONF_VALUE_BUFFER_BYTES) ? OSCONF_RESULT_OK : OSCONF_RESULT_TOO_LONG;
+}
+
+int OsConfLibrary::ReadText(const PropertyInfo& property, std::u16string& text)
+{
+    if (property.backing == PropertyBacking::Features) {
+        text = FeatureText();
+        return OSCONF_RESULT_OK;
+    }
+    PropertyValue value = PropertyValue::Integer(0);
+    if (property.backing == PropertyBacking::Mixer) {
+        if (int result = MixerProperties(*m_mixer).Read(property, value); result != OSCONF_RESULT_OK)
+            return result;
+    } else {
+        std::optional<int32_t> stored = m_store->Integer(property.device, property.name);
+        // A hand-edited value outside the property's range was never a value of it.
+        if (!stored || *stored < property.minimum || *stored > property.maximum)
+            return OSCONF_RESULT_NOT_SET;
+        value = PropertyValue::Integer(*stored);
+    }
+    text = value.Text();
+    return OSCONF_RESULT_OK;
+}
+
+int OsConfLibrary::Write(const PropertyInfo& property, const void* bytes)
+{
+    if (IsReadOnly(property))
+        return OSCONF_RESULT_READ_ONLY;
+    PropertyValue value = PropertyValue::FromWriteBytes(property.encoding, bytes);
+    if (property.backing == PropertyBacking::Mixer)
+        return MixerProperties(*m_mixer).Write(property, value);
+    if (value.AsInteger() < property.minimum || value.AsInteger() > property.maximum)
+        return OSCONF_RESULT_BAD_VALUE;
+    return m_store->SetInteger(property.device, property.name, value.AsInteger());
+}
+
+} // namespace osconf
