@@ -29,6 +29,5 @@ void CMagicControlUI::SelectVoiceType(int n)
 void CMagicControlUI::SetAudioAvailable(bool available)
 {
     m_parts.Enable("magic_layout", available);
-    if (CControlUI* note = m_parts.Find("magic_audio_note"))
-        note->SetVisible(!available);
+    m_parts.ShowMissingLibraryNote("magic_audio_note", !available);
 }

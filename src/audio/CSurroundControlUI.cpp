@@ -39,6 +39,5 @@ void CSurroundControlUI::SelectEnvironment(int n)
 void CSurroundControlUI::SetAudioAvailable(bool available)
 {
     m_parts.Enable("surround_layout", available);
-    if (CControlUI* note = m_parts.Find("surround_audio_note"))
-        note->SetVisible(!available);
+    m_parts.ShowMissingLibraryNote("surround_audio_note", !available);
 }

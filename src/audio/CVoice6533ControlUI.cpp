@@ -164,6 +164,5 @@ void CVoice6533ControlUI::SetAudioAvailable(bool available)
 {
     for (const char* group : kAudioGroups)
         m_parts.Enable(group, available);
-    if (CControlUI* note = m_parts.Find("6533_audio_note"))
-        note->SetVisible(!available);
+    m_parts.ShowMissingLibraryNote("6533_audio_note", !available);
 }

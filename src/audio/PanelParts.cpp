@@ -60,3 +60,10 @@ int PanelParts::Slider(const std::string& name) const
     auto* slider = As<CSliderUI>(name, "Slider");
     return slider ? slider->GetValue() : 0;
 }
+
+void PanelParts::ShowMissingLibraryNote(const std::string& name, bool show) const
+{
+    // The label keeps its place either way, so the switches beside it stay put.
+    if (CControlUI* note = Find(name))
+        note->SetText(show ? "%[hs_audio_missing]" : "");
+}

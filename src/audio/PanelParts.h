@@ -1,9 +1,9 @@
 #pragma once
 
+#include "toolkit/ControlUI.h"
+
 #include <string>
 #include <unordered_map>
-
-class CControlUI;
 
 // The named controls inside one panel, looked up below the panel once and kept (the panels
 // work before they belong to a window, so the window's name map is no help).
@@ -26,6 +26,8 @@ public:
     // Slider value without a notification; 0 without the slider.
     void SetSlider(const std::string& name, int value) const;
     int Slider(const std::string& name) const;
+    // The label that says the sound settings are unavailable: its text, or none.
+    void ShowMissingLibraryNote(const std::string& name, bool show) const;
 
 private:
     CControlUI* m_root;

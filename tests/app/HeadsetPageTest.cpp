@@ -267,6 +267,7 @@ TEST(HeadsetPageWithoutLibrary, SoundControlsAreDisabledWithANoteAndThePageWorks
             tab->Selected(true);
             host.RunPending();
             EXPECT_TRUE(Find("6533_audio_note")->IsVisible());
+            EXPECT_FALSE(std::string(Find("6533_audio_note")->GetText()).empty());
             EXPECT_FALSE(Find("6533_eq_option_1")->IsEnabled());
             EXPECT_TRUE(Find("LightControlItem")->IsEnabled());
         }
