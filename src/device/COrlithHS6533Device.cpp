@@ -123,15 +123,7 @@ void COrlithHS6533Device::ReloadFromDevice()
 
 void COrlithHS6533Device::LoadProfile()
 {
-    const std::string family = FamilyName().empty() ? std::string(kFamily) : FamilyName();
-    m_library.SetKind(Kind());
-    m_library.SetFolders(DeviceFolder().empty() ? ProfileLibrary::FamilyFolder(family) : DeviceFolder(),
-                         ProfileLibrary::DefaultProfilePathFor(family));
-    m_library.Init();
-    const std::string selected = m_library.CurrentProfilePath();
-    m_profile.SetDefaultProfilePath(ProfileLibrary::DefaultProfilePathFor(family));
-    m_profile.SetLightConfigPath(m_library.LightConfigPath());
-    SetProfileFile(selected.empty() ? m_profile.GetDefaultProfilePath() : selected);
+    SetProfileFile(OpenFamilyProfiles(m_library, m_profile, kFamily));
 }
 
 void COrlithHS6533Device::SetProfileFile(const std::string& path)
@@ -329,7 +321,8 @@ void COrlithHS6533Device::OnPageNotify(TNotifyUI& msg)
     std::string prefix;
     int n = -1;
     const bool indexed = SplitNameIndex(name, prefix, n);
-    const bool selected = msg.pSender->GetInterface("Option") && static_cast<COptionUI*>(msg.pSender->GetInterface("Option"))->IsSelected();
+    auto* option = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"));
+    const bool selected = option && option->IsSelected();
     const bool value = type == "valuechanged" || type == "movevaluechanged";
     if (type == "selectchanged") {
         // A group reports the option that lost the selection too; only the chosen one counts.
