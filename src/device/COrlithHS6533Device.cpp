@@ -138,8 +138,12 @@ void COrlithHS6533Device::TakeProfileState()
     m_state = m_profile.GetHeadsetSystem();
     m_surround = m_profile.GetSurround();
     m_customNames = m_profile.GetCustomEqNames();
-    const std::vector<int> levels = m_state.eqType == kCustom ? m_profile.GetCustomEqBands(m_state.customEqSeletIndex)
-                                                              : m_profile.GetEqBands(m_state.eqType);
+    std::vector<int> levels;
+    if (m_state.eqType != kCustom)
+        levels = m_profile.GetEqBands(m_state.eqType);
+    else if (m_state.customEqSeletIndex < static_cast<int>(m_customNames.size()))
+        levels = m_profile.GetCustomEqBands(m_state.customEqSeletIndex);
+    // A custom curve without a name is none of the user's: the bands read flat.
     m_bands = BandsOf(levels);
     // The library's mute values follow the profile until the library says otherwise.
     m_micMute = m_state.micInSelect ? 0 : 1;
