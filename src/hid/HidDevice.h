@@ -128,6 +128,8 @@ private:
     bool BuildUsageTable(HidReportType type);
     std::vector<uint16_t> UsagesDown(uint16_t usagePage, const uint8_t* report, size_t length) const;
     uint32_t MaxUsageListLength(HidReportType type, uint16_t usagePage) const;
+    // One output report as a write, or over the control pipe.
+    bool SendOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs, bool controlPipe);
     std::shared_ptr<HidNode> BeginIo();
     void EndIo();
     void ReleaseCapabilities();
