@@ -157,6 +157,30 @@ def audio_file():
     return {"Device": {"AudioLightInfo": info}}
 
 
+# The headset's twelve equaliser presets, bands 31 Hz to 16 kHz.
+EQ_PRESETS = [
+    [7, 11, 2, -3, -1, 4, 9, 12, 9, 5], [7, 11, 6, -3, -11, -1, 6, 13, 6, 13],
+    [10, 4, 0, -3, -4, -3, -2, -1, 0, 0], [2, 1, -2, -3, -5, -7, 0, 4, 9, 8],
+    [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], [7, 14, -13, -6, -1, 8, 13, 7, 2, 6],
+    [14, 10, 4, 0, -4, -3, -1, 1, 2, 3], [2, 1, -2, -3, -5, -1, 7, 11, 15, 13],
+    [8, 2, -4, -8, 1, 3, 8, 11, 14, 16], [-3, 4, 10, 0, -11, 3, 9, 13, 6, 0],
+    [18, 14, 8, 2, -3, -6, -1, 2, 5, 6], [2, 1, -2, -4, -8, 4, 12, 16, 18, 15],
+]
+
+
+def headset_profile():
+    document = pad_profile()
+    node = document["Device"][0]
+    node["SystemSetStages"] = {"MagicEnable": 0, "MagicType": 1, "EqType": 5, "CustomEqSeletIndex": 0,
+                               "MicInSelect": 1, "MicInValue": 80, "MicMoniterSelect": 0, "MicMoniterValue": 30}
+    node["SurroundSetStages"] = {"SurroundEnable": 0, "ReverbEnable": 0, "ReverbEnvironment": 0}
+    # Indexed by equaliser type: element 0 stays null.
+    node["EQHzValueInfo"] = [None] + [[{"value": v} for v in bands] for bands in EQ_PRESETS]
+    node["CustomEQNameInfo"] = []
+    node["CustomEQHzValueInfo"] = []
+    return document
+
+
 def colour_options():
     presets = [0xFFFF0000, 0xFFFF5000, 0xFFFF9900, 0xFFFFD000, 0xFFFFFF00, 0xFFB0FF00, 0xFF40FF00, 0xFF00FF60,
                0xFF00FFB4, 0xFF00FFFF, 0xFF00B4FF, 0xFF0060FF, 0xFF0000FF, 0xFF6000FF, 0xFFA000FF, 0xFFFF00FF,
@@ -204,7 +228,7 @@ def main():
     write("mouse.Json", mouse_profile())
     write("keyboard.Json", keyboard_profile())
     write("MousePad.Json", pad_profile())
-    write("HD.Json", pad_profile())
+    write("HD.Json", headset_profile())
     write("default_light.json", default_light())
     write("AudioFile.json", audio_file())
     write("color_option_info.config", colour_options())

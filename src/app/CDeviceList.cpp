@@ -4,6 +4,7 @@
 
 #include "app/CDeviceOptionUI.h"
 #include "app/CMpDevicePowerUI.h"
+#include "device/COrlithHS6533Device.h"
 #include "device/COrlithMouseDevice.h"
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceFamilyTable.h"
@@ -19,6 +20,7 @@
 #include "toolkit/TabLayoutUI.h"
 #include "ui/CDeviceProfileUI.h"
 #include "ui/ColorSelectWnd.h"
+#include "ui/MsgWnd.h"
 
 namespace {
 
@@ -166,6 +168,11 @@ COrlithUSBDevice* CDeviceList::BuildPage(int row)
     if (auto* light = dynamic_cast<CLightControlUI*>(device->LightPanel())) {
         light->SetColourDialog([this](uint32_t& argb) {
             return PickColour(m_manager.GetPaintWindow(), m_manager.GetDPIObj()->GetDPI(), argb);
+        });
+    }
+    if (auto* headset = static_cast<COrlithHS6533Device*>(device->GetInterface("OrlithHS6533Device"))) {
+        headset->SetMessageSink([this](const std::string& text, bool isKey) {
+            ShowMessage(m_manager.GetPaintWindow(), "", text, m_manager.GetDPIObj()->GetDPI(), isKey, kMessageNotice);
         });
     }
     device->BindPageControls();

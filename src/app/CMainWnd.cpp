@@ -4,6 +4,9 @@
 #include "app/ControlRouter.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/FirmwareUpdater.h"
+#include "audio/CMagicControlUI.h"
+#include "audio/CSurroundControlUI.h"
+#include "audio/CVoice6533ControlUI.h"
 #include "device/COrlithHS6533Device.h"
 #include "device/COrlithKeyboardDevice.h"
 #include "device/COrlithMouseDevice.h"
@@ -187,6 +190,9 @@ CControlUI* CMainWnd::CreateControl(const char* className)
         {"ShootControl", [] { return static_cast<CControlUI*>(new CShootControlUI); }},
         {"KeySetControl", [] { return static_cast<CControlUI*>(new CKeySetControlUI); }},
         {"LightControl", [] { return static_cast<CControlUI*>(new CLightControlUI); }},
+        {"Voice6533Control", [] { return static_cast<CControlUI*>(new CVoice6533ControlUI); }},
+        {"MagicControl", [] { return static_cast<CControlUI*>(new CMagicControlUI); }},
+        {"SurroundControl", [] { return static_cast<CControlUI*>(new CSurroundControlUI); }},
     };
     const std::string tag = className;
     // The panels' subtrees build on their own: no window tags inside them.
@@ -197,7 +203,10 @@ CControlUI* CMainWnd::CreateControl(const char* className)
                      {"KeySetControlUI", CKeySetControlUI::kLayoutFile},
                      {"MacroSetControlUI", CMacroControlUI::kLayoutFile},
                      {"ShootKeySetControlUI", CShootControlUI::kLayoutFile},
-                     {"LightSetControlUI", CLightControlUI::kLayoutFile}};
+                     {"LightSetControlUI", CLightControlUI::kLayoutFile},
+                     {"Voice6533ControlUI", CVoice6533ControlUI::kLayoutFile},
+                     {"MagicControlUI", CMagicControlUI::kLayoutFile},
+                     {"SurroundControlUI", CSurroundControlUI::kLayoutFile}};
     for (const auto& subtree : kSubtrees) {
         if (EqualsNoCase(tag, subtree.tag)) {
             CDialogBuilder builder;

@@ -1,5 +1,8 @@
 #include "app/ControlRegistry.h"
 
+#include "audio/CMagicControlUI.h"
+#include "audio/CSurroundControlUI.h"
+#include "audio/CVoice6533ControlUI.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/CMpDevicePowerUI.h"
 #include "device/COrlithHS6533Device.h"
@@ -48,4 +51,7 @@ void RegisterProgramControls()
     factory.RegistControl("COrlithMousePadDevice", [] { return new COrlithMousePadDevice; });
     factory.RegistControl("COrlithHS6533Device", [] { return new COrlithHS6533Device; });
     factory.RegistControl("CShootControlUI", [] { return new CShootControlUI; });
+    factory.RegistControl("CVoice6533ControlUI", [] { return new CVoice6533ControlUI; });
+    factory.RegistControl("CMagicControlUI", [] { return new CMagicControlUI; });
+    factory.RegistControl("CSurroundControlUI", [] { return new CSurroundControlUI; });
 }

@@ -67,6 +67,7 @@ const ControlRoute kRoutes[] = {
     {"click", "light_effect_delete_btn", false, false, O::LightPanel},
     {"click", "hs_EQ_btn_save", false, false, O::VoicePanel},
     {"click", "hs_EQ_btn_delete", false, false, O::VoicePanel},
+    {"click", "hs_EQ_btn_rename", false, false, O::VoicePanel},
     {"click", "Close_bkColor_btn", false, false, O::AudioLight},
     {"click", "music_setting_btn", false, false, O::AudioLight},
 
@@ -92,6 +93,9 @@ const ControlRoute kRoutes[] = {
     {"selectchanged", "6533_eq_option_", true, false, O::VoicePanel},
     {"selectchanged", "6533_MicIn_option", false, false, O::VoicePanel},
     {"selectchanged", "6533_MicMoniter_option", false, false, O::VoicePanel},
+    {"selectchanged", "6533_surround_option", false, false, O::VoicePanel},
+    {"selectchanged", "6533_reverb_option", false, false, O::VoicePanel},
+    {"selectchanged", "6533_reverb_env_", true, false, O::VoicePanel},
     {"selectchanged", "key_ComBox_check_", true, false, O::KeyPanel},
     {"selectchanged", "deng_FXL_check", false, false, O::LightPanel},
     {"selectchanged", "deng_FXR_check", false, false, O::LightPanel},

@@ -153,15 +153,7 @@ void COrlithMouseDevice::OnDeviceNotice(int code, const uint8_t* report, size_t 
 
 void COrlithMouseDevice::LoadProfile()
 {
-    const std::string family = FamilyName().empty() ? std::string("mouse") : FamilyName();
-    m_library.SetKind(Kind());
-    m_library.SetFolders(DeviceFolder().empty() ? ProfileLibrary::FamilyFolder(family) : DeviceFolder(),
-                         ProfileLibrary::DefaultProfilePathFor(family));
-    m_library.Init();
-    const std::string selected = m_library.CurrentProfilePath();
-    m_profile.SetDefaultProfilePath(ProfileLibrary::DefaultProfilePathFor(family));
-    m_profile.SetLightConfigPath(m_library.LightConfigPath());
-    SetProfileFile(selected.empty() ? m_profile.GetDefaultProfilePath() : selected);
+    SetProfileFile(OpenFamilyProfiles(m_library, m_profile, "mouse"));
 }
 
 void COrlithMouseDevice::SetProfileFile(const std::string& path)

@@ -92,15 +92,7 @@ void COrlithMousePadDevice::TakeRecordLighting()
 
 void COrlithMousePadDevice::LoadProfile()
 {
-    const std::string family = FamilyName().empty() ? std::string(kFamily) : FamilyName();
-    m_library.SetKind(Kind());
-    m_library.SetFolders(DeviceFolder().empty() ? ProfileLibrary::FamilyFolder(family) : DeviceFolder(),
-                         ProfileLibrary::DefaultProfilePathFor(family));
-    m_library.Init();
-    const std::string selected = m_library.CurrentProfilePath();
-    m_profile.SetDefaultProfilePath(ProfileLibrary::DefaultProfilePathFor(family));
-    m_profile.SetLightConfigPath(m_library.LightConfigPath());
-    SetProfileFile(selected.empty() ? m_profile.GetDefaultProfilePath() : selected);
+    SetProfileFile(OpenFamilyProfiles(m_library, m_profile, kFamily));
 }
 
 void COrlithMousePadDevice::SetProfileFile(const std::string& path)

@@ -5,6 +5,8 @@
 #include "device/LightPanelView.h"
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
+#include "profile/CBasicProfiledata.h"
+#include "profile/ProfileLibrary.h"
 #include "toolkit/ContainerUI.h"
 #include "toolkit/MessageQueue.h"
 #include "toolkit/PaintManagerUI.h"
@@ -434,6 +436,19 @@ void COrlithUSBDevice::LoadLightState()
         return;
     const LightInfo settings = m_lightSettings;
     WithEngine([&settings](LightEngine& engine) { engine.SetSettings(settings); });
+}
+
+std::string COrlithUSBDevice::OpenFamilyProfiles(ProfileLibrary& library, CBasicProfiledata& profile, const char* family)
+{
+    const std::string name = m_familyName.empty() ? std::string(family) : m_familyName;
+    library.SetKind(m_kind);
+    library.SetFolders(m_deviceFolder.empty() ? ProfileLibrary::FamilyFolder(name) : m_deviceFolder,
+                       ProfileLibrary::DefaultProfilePathFor(name));
+    library.Init();
+    const std::string selected = library.CurrentProfilePath();
+    profile.SetDefaultProfilePath(ProfileLibrary::DefaultProfilePathFor(name));
+    profile.SetLightConfigPath(library.LightConfigPath());
+    return selected.empty() ? profile.GetDefaultProfilePath() : selected;
 }
 
 uint64_t COrlithUSBDevice::SteadyNowMs()

@@ -26,8 +26,10 @@
 #include <string>
 #include <vector>
 
+class CBasicProfiledata;
 class CControlUI;
 class LightPanelView;
+class ProfileLibrary;
 class PowerView;
 
 class COrlithUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public INotifyUI {
@@ -236,6 +238,10 @@ protected:
         WakeLighting();
     }
     void WakeLighting() { m_lightingWake.Set(); }
+    // Opens the family's profile list (family when the page names none) and gives profile its
+    // default and light configuration paths; the profile file to load: the list's current one,
+    // else the default profile.
+    std::string OpenFamilyProfiles(ProfileLibrary& library, CBasicProfiledata& profile, const char* family);
     // The text the lighting thread writes to the debugger when it stops.
     void SetLightingStopText(std::string text) { m_lightingStopText = std::move(text); }
 

@@ -38,6 +38,12 @@ public:
     // Sends one report with its report id in byte 0, 0 when the descriptor numbers no reports
     // (hidraw's form for writes).
     virtual HidIoResult Write(const uint8_t* data, size_t length, size_t& written, int timeoutMs) = 0;
+    // Sends one output report over the control pipe (a SET_REPORT request) where the node offers
+    // it, else as Write does.
+    virtual HidIoResult SetOutputReport(const uint8_t* data, size_t length, size_t& written, int timeoutMs)
+    {
+        return Write(data, length, written, timeoutMs);
+    }
     // Ends one waiting Read or Write at once; with none waiting, the next one ends at once.
     virtual void Abort() = 0;
     // Ends every waiting and future Read and Write; used before the node is released.

@@ -295,22 +295,32 @@ bool HidDevice::ReadInputReport(uint8_t* buffer, size_t length, size_t& transfer
 
 bool HidDevice::WriteOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs)
 {
-    m_writeWaiting = true;
-    transferred = 0;
-    std::shared_ptr<HidNode> node = BeginIo();
-    bool result = false;
-    if (node && length > 0)
-        result = node->Write(buffer, length, transferred, timeoutMs) == HidIoResult::Done;
-    if (node)
-        EndIo();
-    m_writeWaiting = false;
-    return result;
+    return SendOutputReport(buffer, length, transferred, timeoutMs, false);
 }
 
 bool HidDevice::SetOutputReport(const uint8_t* buffer, size_t length)
 {
+    constexpr int kSetReportTimeoutMs = 1000;
     size_t transferred = 0;
-    return WriteOutputReport(buffer, length, transferred, 1000);
+    return SendOutputReport(buffer, length, transferred, kSetReportTimeoutMs, true);
+}
+
+bool HidDevice::SendOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs,
+                                 bool controlPipe)
+{
+    m_writeWaiting = true;
+    transferred = 0;
+    std::shared_ptr<HidNode> node = BeginIo();
+    bool result = false;
+    if (node && length > 0) {
+        const HidIoResult io = controlPipe ? node->SetOutputReport(buffer, length, transferred, timeoutMs)
+                                           : node->Write(buffer, length, transferred, timeoutMs);
+        result = io == HidIoResult::Done;
+    }
+    if (node)
+        EndIo();
+    m_writeWaiting = false;
+    return result;
 }
 
 void HidDevice::SignalAbort()

@@ -84,7 +84,8 @@ public:
     bool ReadInputReport(uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs);
     // One output report (byte 0 the report id); false on time-out, abort or failure.
     bool WriteOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs);
-    // Sends one output report at once; the headset's light reports use it.
+    // Sends one output report over the control pipe where the backend can (hidraw's
+    // HIDIOCSOUTPUT), else as a write; the headset's light reports use it.
     bool SetOutputReport(const uint8_t* buffer, size_t length);
     // Ends one waiting read or write (or the next one) with false.
     void SignalAbort();
@@ -127,6 +128,8 @@ private:
     bool BuildUsageTable(HidReportType type);
     std::vector<uint16_t> UsagesDown(uint16_t usagePage, const uint8_t* report, size_t length) const;
     uint32_t MaxUsageListLength(HidReportType type, uint16_t usagePage) const;
+    // One output report as a write, or over the control pipe.
+    bool SendOutputReport(const uint8_t* buffer, size_t length, size_t& transferred, int timeoutMs, bool controlPipe);
     std::shared_ptr<HidNode> BeginIo();
     void EndIo();
     void ReleaseCapabilities();

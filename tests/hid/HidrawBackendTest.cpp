@@ -147,6 +147,23 @@ TEST_F(HidrawBackendTest, WriteReturnsWhenTheTransferHasEnded)
     EXPECT_EQ(sent, Bytes(request, request + 64));
 }
 
+TEST_F(HidrawBackendTest, SetOutputReportUsesTheOutputRequestWhereTheKernelHasItElseAWrite)
+{
+    Bytes written, requested;
+    kernel->OnWrite("hidraw3", [&](const Bytes& report) { written = report; });
+    HidDevice device(backend);
+    ASSERT_TRUE(device.Open(commandPath, true, true, true, false));
+    const uint8_t light[17] = {0xFF, 0x22, 0xAA};
+    ASSERT_TRUE(device.SetOutputReport(light, sizeof light));
+    EXPECT_EQ(written, Bytes(light, light + 17)) << "an older kernel: the report goes out as a write";
+
+    written.clear();
+    kernel->OnOutputRequest("hidraw3", [&](const Bytes& report) { requested = report; });
+    ASSERT_TRUE(device.SetOutputReport(light, sizeof light));
+    EXPECT_EQ(requested, Bytes(light, light + 17));
+    EXPECT_TRUE(written.empty());
+}
+
 TEST_F(HidrawBackendTest, AStalledWriteFailsWithinItsTimeOutAndCloseDoesNotWaitForIt)
 {
     kernel->Stall("hidraw3", true);

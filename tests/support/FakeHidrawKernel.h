@@ -131,6 +131,15 @@ public:
             found->second->onWrite = std::move(handler);
     }
 
+    // From now on the kernel offers HIDIOCSOUTPUT (Linux 5.11 and later) and the device takes its
+    // reports there; until then the request fails with ENOTTY, as an older kernel's does.
+    void OnOutputRequest(const std::string& name, WriteHandler handler)
+    {
+        std::lock_guard guard(m_lock);
+        if (auto found = m_devices.find(name); found != m_devices.end())
+            found->second->onOutputRequest = std::move(handler);
+    }
+
     // While stalled, the device accepts no output report: writes wait for up to 5 s, then fail.
     void Stall(const std::string& name, bool stalled)
     {
@@ -233,6 +242,24 @@ public:
         return static_cast<ssize_t>(length);
     }
 
+    ssize_t SetOutputReport(int fd, const void* data, size_t length) override
+    {
+        std::unique_lock guard(m_lock);
+        auto found = m_files.find(fd);
+        if (found == m_files.end()) {
+            errno = EBADF;
+            return -1;
+        }
+        const WriteHandler handler = found->second->device->onOutputRequest;
+        guard.unlock();
+        if (!handler) {
+            errno = ENOTTY;
+            return -1;
+        }
+        handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
+        return static_cast<ssize_t>(length);
+    }
+
     void Close(int fd) override
     {
         std::lock_guard guard(m_lock);
@@ -246,6 +273,7 @@ private:
         bool exists = true;
         bool stalled = false;
         WriteHandler onWrite;
+        WriteHandler onOutputRequest;
     };
     struct File {
         std::shared_ptr<Device> device;

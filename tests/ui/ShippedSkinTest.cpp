@@ -64,6 +64,8 @@ public:
             return new StandIn<CHorizontalLayoutUI>("KeySetControl");
         if (name == "macrocontrol")
             return new StandIn<CHorizontalLayoutUI>("MacroControl");
+        if (name == "voice6533control" || name == "magiccontrol" || name == "surroundcontrol")
+            return new StandIn<CVerticalLayoutUI>(tag);
         return nullptr;
     }
     CControlUI* Find(const std::string& name) { return m_pm.FindControl(name); }

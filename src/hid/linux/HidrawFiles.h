@@ -17,6 +17,9 @@ public:
     virtual ssize_t Read(int fd, void* buffer, size_t capacity) = 0;
     // write(2) of one report; hidraw returns only when the USB transfer has ended (up to 5 s).
     virtual ssize_t Write(int fd, const void* data, size_t length) = 0;
+    // The HIDIOCSOUTPUT request (Linux 5.11 and later): the length sent, or -1 with errno; a
+    // kernel without it answers ENOTTY or EINVAL, and so does this default.
+    virtual ssize_t SetOutputReport(int fd, const void* data, size_t length);
     virtual void Close(int fd) = 0;
 
     // The real system calls.

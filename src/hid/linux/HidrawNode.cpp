@@ -26,6 +26,7 @@ struct WriteJob {
     std::vector<uint8_t> data;
     bool done = false;
     bool abandoned = false; // the caller stopped waiting before the transfer began
+    bool outputRequest = false; // sent with HIDIOCSOUTPUT where the kernel has it
     ssize_t result = -1;
 };
 
@@ -125,7 +126,14 @@ void Writer(const std::shared_ptr<HidrawNode::Shared>& shared)
         if (job->abandoned)
             continue;
         guard.unlock();
-        const ssize_t n = shared->files->Write(shared->fd, job->data.data(), job->data.size());
+        ssize_t n = -1;
+        if (job->outputRequest) {
+            n = shared->files->SetOutputReport(shared->fd, job->data.data(), job->data.size());
+            if (n < 0 && (errno == ENOTTY || errno == EINVAL || errno == ENOSYS))
+                n = shared->files->Write(shared->fd, job->data.data(), job->data.size());
+        } else {
+            n = shared->files->Write(shared->fd, job->data.data(), job->data.size());
+        }
         guard.lock();
         job->result = n;
         job->done = true;
@@ -188,11 +196,22 @@ HidIoResult HidrawNode::Read(uint8_t* buffer, size_t capacity, size_t& received,
 
 HidIoResult HidrawNode::Write(const uint8_t* data, size_t length, size_t& written, int timeoutMs)
 {
+    return Send(data, length, written, timeoutMs, false);
+}
+
+HidIoResult HidrawNode::SetOutputReport(const uint8_t* data, size_t length, size_t& written, int timeoutMs)
+{
+    return Send(data, length, written, timeoutMs, true);
+}
+
+HidIoResult HidrawNode::Send(const uint8_t* data, size_t length, size_t& written, int timeoutMs, bool outputRequest)
+{
     written = 0;
     Shared& shared = *m_shared;
     const HidDeadline deadline(timeoutMs);
     auto job = std::make_shared<WriteJob>();
     job->data.assign(data, data + length);
+    job->outputRequest = outputRequest;
     std::unique_lock guard(shared.lock);
     if (shared.EndedByAbort())
         return HidIoResult::Aborted;

@@ -24,6 +24,8 @@ public:
 
     HidIoResult Read(uint8_t* buffer, size_t capacity, size_t& received, int timeoutMs) override;
     HidIoResult Write(const uint8_t* data, size_t length, size_t& written, int timeoutMs) override;
+    // The same job through the HIDIOCSOUTPUT request, or a write where the kernel lacks it.
+    HidIoResult SetOutputReport(const uint8_t* data, size_t length, size_t& written, int timeoutMs) override;
     void Abort() override;
     void Shutdown() override;
     void Flush() override;
@@ -32,6 +34,8 @@ public:
     struct Shared;
 
 private:
+    HidIoResult Send(const uint8_t* data, size_t length, size_t& written, int timeoutMs, bool outputRequest);
+
     std::shared_ptr<Shared> m_shared;
     std::thread m_pump;
 };

@@ -96,6 +96,16 @@ public:
 
     HidIoResult Write(const uint8_t* data, size_t length, size_t& written, int) override
     {
+        return Send(data, length, written, false);
+    }
+
+    HidIoResult SetOutputReport(const uint8_t* data, size_t length, size_t& written, int) override
+    {
+        return Send(data, length, written, true);
+    }
+
+    HidIoResult Send(const uint8_t* data, size_t length, size_t& written, bool controlPipe)
+    {
         written = 0;
         std::shared_ptr<SimHidEndpoint> endpoint;
         {
@@ -104,8 +114,11 @@ public:
                 return *ended;
             endpoint = m_iface->endpoint;
         }
-        if (endpoint)
-            endpoint->OnOutputReport(m_iface->id, std::vector<uint8_t>(data, data + length));
+        std::vector<uint8_t> report(data, data + length);
+        if (endpoint && controlPipe)
+            endpoint->OnSetOutputReport(m_iface->id, report);
+        else if (endpoint)
+            endpoint->OnOutputReport(m_iface->id, report);
         written = length;
         return HidIoResult::Done;
     }

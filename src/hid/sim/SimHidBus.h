@@ -17,6 +17,11 @@ public:
     // The host wrote a report (byte 0 its id, 0 when the descriptor numbers none); runs on the
     // writer's thread with no bus lock held, so it may answer, plug or unplug.
     virtual void OnOutputReport(int interfaceId, const std::vector<uint8_t>& report) = 0;
+    // The host sent a report over the control pipe (SetOutputReport); a device sees it as any other.
+    virtual void OnSetOutputReport(int interfaceId, const std::vector<uint8_t>& report)
+    {
+        OnOutputReport(interfaceId, report);
+    }
 };
 
 struct SimInterfaceSpec {

@@ -1,0 +1,28 @@
+#pragma once
+
+// The headset's surround panel: virtual 7.1 on/off, the room effect on/off and its room kind.
+
+#include "audio/PanelParts.h"
+#include "toolkit/VerticalLayoutUI.h"
+
+class CSurroundControlUI : public CVerticalLayoutUI {
+public:
+    static constexpr const char* kLayoutFile = "XML\\CustomControlXML\\SurroundControl.xml";
+    static constexpr const char* kItemName = "SurroundControlItem";
+    static constexpr int kEnvironments = 4;
+
+    const char* GetClass() const override { return "SurroundControl"; }
+    void* GetInterface(std::string_view name) override;
+
+    void SelectSurround(bool on);
+    bool IsSurroundOn() const;
+    // The room-kind options follow the room effect's switch.
+    void SelectReverb(bool on);
+    bool IsReverbOn() const;
+    // Selects room kind n (0..3), the others deselected.
+    void SelectEnvironment(int n);
+    void SetAudioAvailable(bool available);
+
+private:
+    PanelParts m_parts{this};
+};
