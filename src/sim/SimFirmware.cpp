@@ -182,15 +182,19 @@ SimFirmware::Answer SimFirmware::Handle(const std::vector<uint8_t>& request, boo
 {
     bool committed = false;
     std::function<void()> listener;
+    std::function<void(const std::vector<uint8_t>&)> requestListener;
     Answer answer;
     {
         std::lock_guard guard(m_lock);
         answer = HandleLocked(request, linked, committed);
         if (committed)
             listener = m_commitListener;
+        requestListener = m_requestListener;
     }
     if (listener)
         listener();
+    if (requestListener)
+        requestListener(request);
     return answer;
 }
 
@@ -456,6 +460,12 @@ uint64_t SimFirmware::FlashChanges() const
 {
     std::lock_guard guard(m_lock);
     return m_flashChanges;
+}
+
+void SimFirmware::SetRequestListener(std::function<void(const std::vector<uint8_t>& request)> listener)
+{
+    std::lock_guard guard(m_lock);
+    m_requestListener = std::move(listener);
 }
 
 void SimFirmware::SetCommitListener(std::function<void()> listener)
