@@ -3,9 +3,11 @@
 #include "device/KeyboardCommandSet.h"
 #include "device/KeyboardLightStream.h"
 #include "device/LightTables.h"
+#include "hid/HidBackend.h"
 #include "sim/SimulatedDevices.h"
 #include "support/SimRequests.h"
 #include "support/TempFolder.h"
+#include "toolkit/OptionUI.h"
 #include "toolkit/SliderUI.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,7 @@ class KeyboardTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        HidBackend::SetCurrent(devices.Bus());
         devices.SetLatencyMs(0);
         devices.PlugList("keyboard,keyboard-receiver");
         device.Channel().SetSleepFunction([](int) {});
@@ -70,6 +73,8 @@ protected:
         Commands().SetDeviceFolder(folder.Path());
         Commands().SetLightModeValues(ModeValues());
     }
+
+    void TearDown() override { HidBackend::SetCurrent(nullptr); }
 
     void Attach(bool receiver)
     {
