@@ -158,18 +158,22 @@ public:
     // the profile).
     virtual void LoadLightState();
 
-    // Audio-reactive lighting. Every device keeps a copy of the audio-light record; the lighting
-    // panel shows it and the keyboard also keeps it in its profile.
-    virtual void SetAudioLightColour(const AudioLightInfo& record) { m_audioLight = record; }
+    // Audio-reactive lighting. Every device keeps a copy of the audio-light record (and gives it
+    // to its engine); the lighting panel shows it and the keyboard also keeps it in its profile.
+    virtual void SetAudioLightColour(const AudioLightInfo& record);
     // The device's record; with takeColour the panel's shown colour is taken into it first.
     virtual AudioLightInfo GetAudioLightColour(bool takeColour)
     {
         (void)takeColour;
         return m_audioLight;
     }
-    // The recorder's 25 band levels and up to six values; only the keyboard's effects use them.
-    virtual void OnAudioLevels(const int32_t* levels, int count) { (void)levels, (void)count; }
-    virtual void OnAudioValues(const int32_t* values, int count) { (void)values, (void)count; }
+    // The recorder's 25 band levels and up to six values, handed to the engine; only the
+    // keyboard's effects use them.
+    virtual void OnAudioLevels(const int32_t* levels, int count);
+    virtual void OnAudioValues(const int32_t* values, int count);
+    // A key went down (event 1) or up (2); the keyboard's reactive, ripple and splash effects
+    // answer it.
+    void OnKeyEvent(uint32_t code, int event);
 
     // Starts the lighting thread (or wakes it when it runs); stopped with the device.
     void StartLighting();
@@ -223,6 +227,9 @@ protected:
     void ArmTileTimer(UINT timerId, UINT elapseMs);
     // The mode table of the product's lighting engine (before SetCounts).
     void SetLightModeTable(LightEngine::ModeTable table) { m_lightModeTable = table; }
+    // The product's lighting engine, made by SetCounts (after construction): the base engine
+    // on the mode table; a product with effects of its own returns its engine.
+    virtual std::unique_ptr<LightEngine> CreateLightEngine(int lightCount);
     // Runs f on the engine under its lock, then wakes the lighting thread.
     template <typename F>
     void WithEngine(F&& f)
