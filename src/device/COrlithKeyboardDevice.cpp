@@ -2,6 +2,7 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
+#include "device/KeyboardLightEngine.h"
 #include "device/PowerView.h"
 #include "log/LogFile.h"
 #include "macro/MacroConfigFile.h"
@@ -21,6 +22,30 @@ COrlithKeyboardDevice::~COrlithKeyboardDevice()
     StopLighting();
     CloseNotificationInterface(false);
     CloseNotificationInterface(true);
+}
+
+std::unique_ptr<LightEngine> COrlithKeyboardDevice::CreateLightEngine(int lightCount)
+{
+    auto engine = std::make_unique<KeyboardLightEngine>(lightCount);
+    std::vector<uint32_t> codes;
+    for (const KeyFunction& code : KeyboardKeyMap::FactoryCodes())
+        codes.push_back(static_cast<uint32_t>(code.Packed()));
+    engine->SetKeyCodeMap(std::move(codes));
+    return engine;
+}
+
+void COrlithKeyboardDevice::OnKeyPressNotice()
+{
+    // The keys that light, in factory order, take turns.
+    const auto& codes = KeyboardKeyMap::FactoryCodes();
+    const KeyFunction empty{0x20, 0, 0};
+    int key = m_pressCursor;
+    for (int tries = 0; tries < KeyboardKeyMap::kKeyCount && codes[static_cast<size_t>(key)] == empty; ++tries)
+        key = (key + 1) % KeyboardKeyMap::kKeyCount;
+    m_pressCursor = (key + 7) % KeyboardKeyMap::kKeyCount;
+    const auto code = static_cast<uint32_t>(codes[static_cast<size_t>(key)].Packed());
+    OnKeyEvent(code, 1);
+    OnKeyEvent(code, 2);
 }
 
 void* COrlithKeyboardDevice::GetInterface(std::string_view name)
@@ -69,9 +94,12 @@ void COrlithKeyboardDevice::LoadLightState()
     const LightInfo settings = m_profile.GetLightInfo();
     COrlithUSBDevice::SetLightSettings(settings);
     std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
+    const std::vector<uint32_t> custom = CustomColourLights();
     WithEngine([&](LightEngine& engine) {
-        engine.SetSettings(settings);
-        engine.SetEffectSteps(std::move(steps));
+        auto& keyboard = static_cast<KeyboardLightEngine&>(engine);
+        keyboard.SetCustomColours(custom);
+        keyboard.SetSettings(settings);
+        keyboard.SetEffectSteps(std::move(steps));
     });
     if (HostDrivenOverCable() && !m_hostLightingSent)
         m_hostLightingSent = m_commands.HandLightingToHost() == kChannelOk;

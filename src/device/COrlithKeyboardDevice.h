@@ -64,6 +64,9 @@ public:
     bool PaintLightPreview() override;
     // A host-driven mode over the cable keeps the lights and the stream running while hidden.
     bool RunsWhileHidden() const override;
+    // The notice names no key: the keys take turns, going down and up, so that the reactive,
+    // ripple and splash effects answer a press on the keyboard.
+    void OnKeyPressNotice() override;
 
     // The colour painted on keys: 0x00RRGGBB.
     void SetPaintColour(uint32_t rgb) { m_paintColour = rgb & 0xFFFFFF; }
@@ -78,6 +81,9 @@ public:
     CKeyboardProfiledata& Profile() { return m_profile; }
     KeyboardLightStream& Stream() { return m_stream; }
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
+
+protected:
+    std::unique_ptr<LightEngine> CreateLightEngine(int lightCount) override;
 
 private:
     void StartLighting();
@@ -105,4 +111,5 @@ private:
     std::atomic<bool> m_reloadProfile{false};
     std::atomic<bool> m_refreshPending{false};
     bool m_hostLightingSent = false;
+    std::atomic<int> m_pressCursor{0};
 };

@@ -18,7 +18,7 @@ namespace {
 using Field = KeyboardSystemSettings::Field;
 
 constexpr int kChoiceOptions = 4;
-constexpr int kLightingPanel = 1;
+constexpr int kLightingPanel = 1; // the page opens on it (0)
 constexpr int kCustomColourMode = 20;
 constexpr uint16_t kDefaultRepeatRate = 20;
 constexpr uint16_t kDefaultRepeatDelay = 1;
@@ -154,7 +154,7 @@ void COrlithKeyboardDevice::OnPaintColourButton(bool off)
 void COrlithKeyboardDevice::SelectKey(int index)
 {
     COrlithUSBDevice::SelectKey(index);
-    if (GetFunctionPanel() == kLightingPanel)
+    if (GetFunctionPanel() <= kLightingPanel)
         PaintKeys({index});
 }
 

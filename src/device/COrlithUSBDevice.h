@@ -195,7 +195,7 @@ public:
     void SetSynchronised(bool synchronised);
     bool IsSynchronised() const { return m_synchronised; }
     // The key-press notice (0x0403) of the device's active path.
-    void OnKeyPressNotice();
+    virtual void OnKeyPressNotice();
     // Milliseconds of the steady clock the lighting thread runs on.
     static uint64_t SteadyNowMs();
 
