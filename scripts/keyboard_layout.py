@@ -6,7 +6,7 @@ height. Run from the repository root; it prints the spot lines for the skin file
 
 import colorsys
 
-UNIT = 18
+UNIT = 17
 MARGIN = 6
 
 # (key number, legend, x, y, width, height); rows 1-5 start 1.25 units below the function row.
@@ -73,7 +73,7 @@ def spots():
     lines = []
     for key, _, x, y, w, h in sorted(KEYS):
         l, t, r, b = rect(x, y, w, h)
-        lines.append(f'<DeviceKeyButton name="light_{key}" float="true" pos="{l},{t},{r},{b}" mouse="false" lightimage="device/light_key.svg"/>')
+        lines.append(f'<DeviceKeyButton name="light_{key}" float="true" pos="{l},{t},{r},{b}" mouse="false" lightimage="device/light_keycap.svg"/>')
     for key, _, x, y, w, h in sorted(KEYS):
         l, t, r, b = rect(x, y, w, h)
         lines.append(f'<DeviceKeyButton name="key_{key}" float="true" pos="{l},{t},{r},{b}" tooltip="%[keyboard_key_tip]" '

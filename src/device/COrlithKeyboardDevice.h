@@ -57,6 +57,8 @@ public:
     int WriteProfileRecord(int profile, int value) override;
     // On the lighting tab a key click paints the key with the paint colour.
     void SelectKey(int index) override;
+    // The macro editor takes the page's whole width: the picture steps aside while it shows.
+    void ShowFunctionPanel(int type) override;
     void OnDeviceNotice(int code, const uint8_t* report, size_t length) override;
     void OnPageNotify(TNotifyUI& msg) override;
     // Paints the picture (unless the window is hidden) and, in a host-driven mode over the

@@ -20,6 +20,8 @@ using Field = KeyboardSystemSettings::Field;
 constexpr int kChoiceOptions = 4;
 constexpr int kLightingPanel = 1; // the page opens on it (0)
 constexpr int kCustomColourMode = 20;
+constexpr int kMacroPanel = 3;      // "macro_Op_tab"
+constexpr int kMacroPanelAgain = 8; // the other type that shows the macro editor
 constexpr uint16_t kDefaultRepeatRate = 20;
 constexpr uint16_t kDefaultRepeatDelay = 1;
 
@@ -156,6 +158,14 @@ void COrlithKeyboardDevice::SelectKey(int index)
     COrlithUSBDevice::SelectKey(index);
     if (GetFunctionPanel() <= kLightingPanel)
         PaintKeys({index});
+}
+
+void COrlithKeyboardDevice::ShowFunctionPanel(int type)
+{
+    COrlithUSBDevice::ShowFunctionPanel(type);
+    const bool macros = type == kMacroPanel || type == kMacroPanelAgain;
+    if (CControlUI* picture = Control("device_picture_layout"))
+        picture->SetVisible(!macros);
 }
 
 void COrlithKeyboardDevice::OnSelectionEnd()
