@@ -34,7 +34,7 @@ QV742_SIM=keyboard QV742_DEBUG=1 "$BUILD/qv742-core" 2>"$work/app.log" >/dev/nul
 app=$!
 pids+=($app)
 sleep 5
-ui() { "$BUILD/qv742-msg" sim ui "$1"; }
+ui() { "$BUILD/qv742-msg" sim ui "$1" || true; }
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
@@ -58,7 +58,7 @@ sleep 2
 start_line=$(wc -l <"$work/app.log")
 hidden=$(measure)
 tail -n +"$((start_line + 1))" "$work/app.log" >"$work/hidden.log"
-fps=$(grep -o 'sim keyboard: [0-9]* light frames in [0-9]* ms' "$work/hidden.log" | awk '{f += $3; ms += $7} END { if (ms > 0) printf "%.1f", 1000 * f / ms; else print "0" }')
+fps=$( (grep -o 'sim keyboard: [0-9]* light frames in [0-9]* ms' "$work/hidden.log" || true) | awk '{f += $3; ms += $7} END { if (ms > 0) printf "%.1f", 1000 * f / ms; else print "0" }')
 
 echo "keyboard page shown, effect $ANIMATED_MODE, ${RUN_SECONDS} s: ${shown} % of one core (goal < 3 %)"
 echo "host-driven mode $HOST_MODE, window hidden, ${RUN_SECONDS} s: ${hidden} % of one core (goal < 1 %)"

@@ -87,12 +87,14 @@ void COrlithKeyboardDevice::SetLightSettings(const LightInfo& settings)
 {
     COrlithUSBDevice::SetLightSettings(settings);
     m_profile.SetLightInfo(settings);
+    m_hostDrivenMode = KeyboardSettingsRecord::IsHostDrivenMode(settings.selectItem);
 }
 
 void COrlithKeyboardDevice::LoadLightState()
 {
     const LightInfo settings = m_profile.GetLightInfo();
     COrlithUSBDevice::SetLightSettings(settings);
+    m_hostDrivenMode = KeyboardSettingsRecord::IsHostDrivenMode(settings.selectItem);
     std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
     const std::vector<uint32_t> custom = CustomColourLights();
     WithEngine([&](LightEngine& engine) {
@@ -284,8 +286,7 @@ bool COrlithKeyboardDevice::RevalidateMacroKeys(int macroCount)
 
 bool COrlithKeyboardDevice::HostDrivenOverCable() const
 {
-    return IsConnected() && !Channel().IsReceiverMode() &&
-           KeyboardSettingsRecord::IsHostDrivenMode(m_profile.CurrentLightInfo().selectItem);
+    return IsConnected() && !Channel().IsReceiverMode() && m_hostDrivenMode;
 }
 
 bool COrlithKeyboardDevice::RunsWhileHidden() const

@@ -114,4 +114,6 @@ private:
     std::atomic<bool> m_refreshPending{false};
     bool m_hostLightingSent = false;
     std::atomic<int> m_pressCursor{0};
+    // The lighting mode is host-driven (29 or 30); read by the lighting thread.
+    std::atomic<bool> m_hostDrivenMode{false};
 };
