@@ -8,6 +8,12 @@
 #include "macro/MacroConfigFile.h"
 #include "toolkit/MessageQueue.h"
 
+namespace {
+
+constexpr uint64_t kStillFrameRefreshMs = 1000;
+
+} // namespace
+
 COrlithKeyboardDevice::COrlithKeyboardDevice()
     : m_commands(Channel(), m_profile), m_stream([this](const std::vector<uint8_t>& frame) { return m_commands.StreamLights(frame); })
 {
@@ -311,10 +317,13 @@ bool COrlithKeyboardDevice::StreamCurrentLights()
         colours[static_cast<size_t>(j)] = {rgb.red, rgb.green, rgb.blue, static_cast<uint8_t>(lighting::LightLevelOf(value))};
     }
     std::vector<uint8_t> frame = m_commands.KeyMap().LightFrame(colours, m_commands.KeySlotCount());
-    // A still picture is on the keyboard already.
-    if (frame.empty() || frame == m_lastFrame)
+    // A still picture is on the keyboard already; once a second it goes again, so that a frame
+    // the busy channel dropped packets of does not stay on the keys.
+    const uint64_t now = SteadyNowMs();
+    if (frame.empty() || (frame == m_lastFrame && now - m_lastFrameMs < kStillFrameRefreshMs))
         return false;
     m_lastFrame = frame;
+    m_lastFrameMs = now;
     m_stream.Submit(std::move(frame));
     return true;
 }

@@ -92,7 +92,8 @@ private:
     void SetProfileFile(const std::string& path);
     void ReadProfileSections();
     bool HostDrivenOverCable() const;
-    // Hands the lights to the stream when they changed since the last frame; true when handed.
+    // Hands the lights to the stream when they changed since the last frame (or a still frame
+    // once a second); true when handed.
     bool StreamCurrentLights();
 
     // Page handlers (COrlithKeyboardPage.cpp).
@@ -110,6 +111,7 @@ private:
     ColourDialog m_colourDialog;
     uint32_t m_paintColour = 0xFF0000;
     std::vector<uint8_t> m_lastFrame;
+    uint64_t m_lastFrameMs = 0;
     std::atomic<bool> m_reloadProfile{false};
     std::atomic<bool> m_refreshPending{false};
     bool m_hostLightingSent = false;
