@@ -532,7 +532,7 @@ void COrlithUSBDevice::SetAudioLightColour(const AudioLightInfo& record)
         WithEngine([&record](LightEngine& engine) { engine.SetAudioLight(record); });
 }
 
-// The audio effects step once a frame anyway, so a delivery does not wake the thread.
+// The audio modes step on their own clock, so a delivery does not wake the thread.
 void COrlithUSBDevice::OnAudioLevels(const int32_t* levels, int count)
 {
     std::lock_guard guard(m_engineLock);

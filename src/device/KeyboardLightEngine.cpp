@@ -147,11 +147,6 @@ int KeyboardLightEngine::KeyLevel(int key) const
     return key >= 0 && key < kKeys ? m_keys[static_cast<size_t>(key)].level : 0;
 }
 
-int KeyboardLightEngine::KeyColourIndex(int key) const
-{
-    return key >= 0 && key < kKeys ? m_keys[static_cast<size_t>(key)].colourIndex : 0;
-}
-
 uint8_t KeyboardLightEngine::FrontColumn(int column) const
 {
     if (column < 0 || column >= kColumns)
@@ -469,14 +464,11 @@ void KeyboardLightEngine::ColumnWave(bool narrow)
     m_position = StepPosition(m_settings.direction, limit, m_position % limit);
     for (int column = 0; column < kColumns; ++column) {
         const int offset = narrow ? (multi ? 2 * column : column) : 1 + kColumnStride * column;
-        const int index = (m_position + offset) % limit;
-        const int level = narrow ? kFlashCurve[static_cast<size_t>(index)] : kWaveCurve[static_cast<size_t>(index)];
-        for (uint8_t key : kKeyGrid[static_cast<size_t>(column)]) {
-            if (multi)
-                Put(key, Rainbow(index), brightness);
-            else
-                Put(key, EffectColour(0), Scaled(brightness, level));
-        }
+        const size_t index = static_cast<size_t>((m_position + offset) % limit);
+        const Rgb colour = multi ? Rainbow(static_cast<int>(index)) : EffectColour(0);
+        const int level = multi ? brightness : Scaled(brightness, narrow ? kFlashCurve[index] : kWaveCurve[index]);
+        for (uint8_t key : kKeyGrid[static_cast<size_t>(column)])
+            Put(key, colour, level);
     }
 }
 

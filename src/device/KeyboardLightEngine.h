@@ -46,9 +46,8 @@ public:
     void OnAudioValues(const int32_t* values, int count) override;
     void SetAudioLight(const AudioLightInfo& record) override { m_audio = record; }
 
-    // The level of a key (tests and the host-driven stream's checks).
+    // The level of a key, 0 out of range.
     int KeyLevel(int key) const;
-    int KeyColourIndex(int key) const;
     // The four front maps of a column together (bit r = grid row r).
     uint8_t FrontColumn(int column) const;
 
