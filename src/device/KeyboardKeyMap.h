@@ -17,6 +17,11 @@ public:
     static constexpr uint8_t kMacroRepeatMode = 0x70;  // 'p': macro number, repeat mode
     static constexpr uint8_t kMacroRepeatCount = 0x71; // 'q': macro number, repeat count
 
+    // A key's light colour and its brightness 0-255.
+    struct Rgb {
+        uint8_t red, green, blue, brightness;
+    };
+
     // The factory code of every physical key; 20 00 00 marks an empty position.
     static const std::array<KeyFunction, kKeyCount>& FactoryCodes();
 
@@ -37,9 +42,6 @@ public:
                                           int macroCount) const;
     // The frame for the light stream: K x 3 bytes where the light of key j receives colour j
     // (red, green, blue scaled by brightness / 256); lights past the block stay black.
-    struct Rgb {
-        uint8_t red, green, blue, brightness;
-    };
     std::vector<uint8_t> LightFrame(const std::vector<Rgb>& colours, int slotCount) const;
 
 private:

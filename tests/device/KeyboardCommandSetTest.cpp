@@ -193,6 +193,14 @@ TEST_F(KeyboardTest, PaintedKeysReachTheKeyboardAsItsCustomColourPage)
     EXPECT_EQ(Bytes(region.begin() + escLight * 3, region.begin() + escLight * 3 + 3), (Bytes{0x10, 0xE0, 0xF0}));
     EXPECT_EQ(Bytes(region.begin() + aLight * 3, region.begin() + aLight * 3 + 3), (Bytes{0x10, 0xE0, 0xF0}));
 
+    // Reading the page back takes the keyboard's colours of the keys with a light.
+    Bytes changed = region;
+    changed[escLight * 3] = 0x44;
+    ASSERT_TRUE(Firmware().RestoreRegion(SimRegion::IndexedRegion, changed));
+    ASSERT_EQ(Commands().ReadCustomColours(0), kChannelOk);
+    EXPECT_EQ(device.Profile().GetCustomLightColors(0, 170)[0].red, 0x44);
+    EXPECT_EQ(Commands().ReadCustomColours(5), kChannelFailed) << "five pages only";
+
     // The profile file keeps them for the next run.
     CKeyboardProfiledata stored;
     stored.SetDefaultProfilePath(DefaultKeyboardProfile());
