@@ -476,7 +476,7 @@ void COrlithUSBDevice::StopLighting()
 
 bool COrlithUSBDevice::LightingActive() const
 {
-    return IsConnected() && !m_lightingPaused && !m_synchronised;
+    return IsConnected() && (!m_lightingPaused || RunsWhileHidden()) && !m_synchronised;
 }
 
 void COrlithUSBDevice::RunLighting(platform::Event& stop)

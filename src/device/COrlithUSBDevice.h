@@ -45,6 +45,7 @@ public:
     const DeviceMatchEntry& Identity() const { return m_identity; }
     void SetIdentity(const DeviceMatchEntry& identity) { m_identity = identity; }
     DeviceChannel& Channel() { return m_channel; }
+    const DeviceChannel& Channel() const { return m_channel; }
     bool IsConnected() const { return m_channel.IsOpen(); }
 
     // Page setup by the main window, in this order.
@@ -187,12 +188,16 @@ public:
     int StepLighting(uint64_t nowMs);
     // The effect sleeps while nobody looks (window hidden) and resumes where it was.
     void SetLightingPaused(bool paused);
+    bool IsLightingPaused() const { return m_lightingPaused; }
+    // True while the product shows the host's lights itself (the keyboard's host-driven modes):
+    // the effect and the preview timer then keep running with the window hidden.
+    virtual bool RunsWhileHidden() const { return false; }
     // Synchronised lighting: while set, the light sync thread paints the lights and this
     // device's own effect rests; cleared, the own effect comes back at once.
     void SetSynchronised(bool synchronised);
     bool IsSynchronised() const { return m_synchronised; }
     // The key-press notice (0x0403) of the device's active path.
-    void OnKeyPressNotice();
+    virtual void OnKeyPressNotice();
     // Milliseconds of the steady clock the lighting thread runs on.
     static uint64_t SteadyNowMs();
 
