@@ -13,7 +13,7 @@ set(QV742_MAINTAINER "QV742-CORE developers <maintainers@qv742.org>" CACHE STRIN
 # udev reads /usr/lib/udev/rules.d (and /etc/udev/rules.d); a /usr/local prefix is not read.
 set(QV742_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "udev rules folder under the prefix")
 
-foreach(program qv742-core qv742-msg qv742-audiorecord)
+foreach(program qv742-core qv742-msg qv742-ctl qv742-audiorecord)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
