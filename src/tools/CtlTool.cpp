@@ -105,8 +105,8 @@ int RunRequest(const CtlCommand& command)
     if (!body.isObject())
         return Fail("the reply of qv742-core is not understood");
     const int status = reply->status == platform::kCtlOk || reply->status == platform::kCtlUsage
-                           ? reply->status
-                           : platform::kCtlError;
+                           ? static_cast<int>(reply->status)
+                           : static_cast<int>(platform::kCtlError);
     if (command.json)
         Print(JsonFile::StyledText(body) + "\n");
     if (status != platform::kCtlOk)

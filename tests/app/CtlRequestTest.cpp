@@ -60,7 +60,7 @@ protected:
 TEST_F(CtlRequest, SetDpiOfStageOneChangesThePageTheProfileFileAndTheMouse)
 {
     Json::Value body;
-    ASSERT_EQ(Ask({"set", "dpi", "1", "1600"}, body), 0) << body;
+    ASSERT_EQ(Ask({"set", "dpi", "1", "1600"}, body), 0) << JsonFile::StyledText(body);
 
     EXPECT_EQ(body["dpi"][0]["stage"].asInt(), 1);
     EXPECT_EQ(body["dpi"][0]["value"].asInt(), 1600);
@@ -81,7 +81,7 @@ TEST_F(CtlRequest, EverySettingReachesTheMouseAndReadsBackAsTheUserGaveIt)
         Words set;
         const char* key;
         Json::Value shown;
-        int recordByte; // -1: not checked in the record
+        int recordByte;
         int recordValue;
     } kCases[] = {
         {{"set", "rate", "500"}, "rate", 500, kRecordRate, 2},
@@ -90,21 +90,26 @@ TEST_F(CtlRequest, EverySettingReachesTheMouseAndReadsBackAsTheUserGaveIt)
         {{"set", "sleep", "10"}, "sleep", 10, kRecordDeviceSleep1, 10},
         {{"set", "wireless-deep-sleep", "30"}, "wireless-deep-sleep", 30, kRecordBleSleep2, 30},
         {{"set", "stage", "3"}, "stage", 3, kRecordStage, 2},
-        {{"set", "light-mode", "static"}, "light-mode", "static", -1, 0},
+        {{"set", "light-mode", "breathing"}, "light-mode", "breathing", kRecordMode, 1},
         {{"set", "light-colour", "#00ff80"}, "light-colour", "00ff80", kRecordRed + 1, 0xFF},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.key);
         Json::Value body;
-        ASSERT_EQ(Ask(entry.set, body), 0) << body;
+        ASSERT_EQ(Ask(entry.set, body), 0) << JsonFile::StyledText(body);
         EXPECT_EQ(body[entry.key], entry.shown);
         ASSERT_EQ(Ask({"get", entry.key}, body), 0);
         EXPECT_EQ(body[entry.key], entry.shown);
-        if (entry.recordByte >= 0)
-            EXPECT_EQ(RecordByte(entry.recordByte), entry.recordValue);
+        EXPECT_EQ(RecordByte(entry.recordByte), entry.recordValue);
     }
     EXPECT_EQ(Device().GetLightSettings().blue, 0x80);
-    EXPECT_NE(RecordByte(kRecordMode), 0xFF);
+
+    // As on the page: a mode that shows no colour takes none.
+    Json::Value refused;
+    ASSERT_EQ(Ask({"set", "light-mode", "spectrum"}, refused), 0);
+    EXPECT_EQ(Ask({"set", "light-colour", "ff0000"}, refused), 1);
+    EXPECT_EQ(refused["error"].asString(), "light-colour: the light mode spectrum takes no colour");
+    EXPECT_EQ(Device().GetLightSettings().red, 0);
 
     Json::Value all;
     ASSERT_EQ(Ask({"get"}, all), 0);
@@ -160,7 +165,7 @@ TEST_F(CtlRequest, ListNamesTheMouseItsConnectionAndFirmware)
 {
     Json::Value body;
     ASSERT_EQ(Ask({"list"}, body), 0);
-    ASSERT_EQ(body["products"].size(), 1u) << body;
+    ASSERT_EQ(body["products"].size(), 1u) << JsonFile::StyledText(body);
     const Json::Value& mouse = body["products"][0];
     EXPECT_EQ(mouse["family"].asString(), "mouse");
     EXPECT_EQ(mouse["connection"].asString(), "wired");
@@ -180,16 +185,16 @@ TEST_F(CtlRequest, ProfilesExportImportAndSelectAsThePanelDoes)
     const std::string exported = dir / "Game.json";
     Json::Value body;
     ASSERT_EQ(Ask({"set", "dpi", "1", "1600"}, body), 0);
-    ASSERT_EQ(Ask({"profile", "export", exported}, body), 0) << body;
+    ASSERT_EQ(Ask({"profile", "export", exported}, body), 0) << JsonFile::StyledText(body);
     EXPECT_EQ(JsonFile::ParseJson(testsupport::ReadFileBytes(exported)), JsonFile::ParseJson(ProfileFile()));
 
     ASSERT_EQ(Ask({"set", "dpi", "1", "800"}, body), 0);
-    ASSERT_EQ(Ask({"profile", "import", exported}, body), 0) << body;
+    ASSERT_EQ(Ask({"profile", "import", exported}, body), 0) << JsonFile::StyledText(body);
     EXPECT_EQ(body["imported"].asString(), "Game");
     ASSERT_EQ(body["profiles"].size(), 2u);
     EXPECT_TRUE(body["profiles"][0]["selected"].asBool()) << "an import keeps the selection";
 
-    ASSERT_EQ(Ask({"profile", "select", "Game"}, body), 0) << body;
+    ASSERT_EQ(Ask({"profile", "select", "Game"}, body), 0) << JsonFile::StyledText(body);
     EXPECT_TRUE(body["profiles"][1]["selected"].asBool());
     EXPECT_EQ(std::string(Find("DPI_edit_0")->GetText()), "1600") << "the page shows the imported profile";
     EXPECT_EQ(RecordByte(kRecordStages + 2), 31) << "and the mouse has it";

@@ -28,11 +28,11 @@ TEST(CtlFrames, RoundTripAndLimits)
     EXPECT_EQ(answer->status, platform::kCtlUsage);
     EXPECT_EQ(answer->body, reply.body);
 
-    EXPECT_EQ(CtlRequest{1, "", {"list"}}.Pack(), "") << "no one to answer";
-    EXPECT_EQ(CtlRequest{1, std::string(65, 'e'), {"list"}}.Pack(), "");
-    EXPECT_EQ(CtlRequest{1, "e", std::vector<std::string>(17, "w")}.Pack(), "");
-    EXPECT_EQ(CtlRequest{1, "e", {std::string(CtlRequest::kMaxWordLength + 1, 'w')}}.Pack(), "");
-    EXPECT_EQ(CtlReply{1, 0, std::string(CtlReply::kMaxBodyLength + 1, ' ')}.Pack(), "");
+    EXPECT_EQ((CtlRequest{1, "", {"list"}}.Pack()), "") << "no one to answer";
+    EXPECT_EQ((CtlRequest{1, std::string(65, 'e'), {"list"}}.Pack()), "");
+    EXPECT_EQ((CtlRequest{1, "e", std::vector<std::string>(17, "w")}.Pack()), "");
+    EXPECT_EQ((CtlRequest{1, "e", {std::string(CtlRequest::kMaxWordLength + 1, 'w')}}.Pack()), "");
+    EXPECT_EQ((CtlReply{1, 0, std::string(CtlReply::kMaxBodyLength + 1, ' ')}.Pack()), "");
 }
 
 TEST(CtlFrames, DamagedBytesAreRefused)

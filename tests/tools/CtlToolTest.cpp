@@ -72,7 +72,6 @@ TEST_F(CtlTool, WithoutTheProgramItSaysSoAndEndsWithTwo)
     EXPECT_NE(output.find("qv742-core is not running"), std::string::npos) << output;
 
     // A socket a program left behind when it was killed: nobody answers there.
-    platform::MessageBus(BusFolder()).Endpoints(); // creates nothing; the folder comes next
     fs::create_directories(BusFolder());
     fs::permissions(BusFolder(), fs::perms::owner_all);
     int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
@@ -89,7 +88,7 @@ TEST_F(CtlTool, WithoutTheProgramItSaysSoAndEndsWithTwo)
     EXPECT_NE(output.find("usage: qv742-ctl"), std::string::npos) << output;
 }
 
-TEST_F(CtlTool, ARepliesThatDoNotFitArePassedOverAndSilenceEndsInATimeOut)
+TEST_F(CtlTool, RepliesThatDoNotFitArePassedOverAndSilenceEndsInATimeOut)
 {
     platform::MessageBus fake(BusFolder());
     ASSERT_TRUE(fake.Listen("QV742-CORE"));

@@ -3,6 +3,7 @@
 
 #include "tools/DescriptorReport.h"
 
+#include "hid/ReportDescriptor.h"
 #include "profile/JsonFile.h"
 #include "sim/SimDescriptors.h"
 #include "support/TempFolder.h"
