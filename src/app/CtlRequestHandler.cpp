@@ -14,6 +14,7 @@
 #include "toolkit/OptionUI.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/SliderUI.h"
+#include "toolkit/UIParse.h"
 #include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageText.h"
 
@@ -67,7 +68,7 @@ std::string Join(const std::vector<int>& values)
 bool ParseStage(const std::string& text, int& stage, std::string& error)
 {
     if (!ParseNumber(text, stage) || stage < 1 || stage > kStages) {
-        error = "stage \"" + text + "\" is not a stage number from 1 to " + std::to_string(kStages);
+        error = text + " is not a stage number from 1 to " + std::to_string(kStages);
         return false;
     }
     --stage;
@@ -312,7 +313,7 @@ std::string CtlRequestHandler::SetDpi(COrlithMouseDevice& mouse, const std::vect
     const int lowest = sensor.IndexToDpi(slider->GetMinValue());
     const int highest = sensor.IndexToDpi(slider->GetMaxValue());
     if (!ParseNumber(args[1], value) || value < lowest || value > highest)
-        return "\"" + args[1] + "\" is outside " + std::to_string(lowest) + " to " + std::to_string(highest) +
+        return args[1] + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest) +
                " for this mouse's sensor";
     // The slider's positions are the values the sensor offers; a value between two is refused.
     int below = lowest, above = highest;
@@ -339,7 +340,7 @@ std::string CtlRequestHandler::SetDpiEnabled(COrlithMouseDevice& mouse, const st
     if (!ParseStage(args[0], stage, error))
         return error;
     if (args[1] != "on" && args[1] != "off")
-        return "\"" + args[1] + "\" is neither on nor off";
+        return args[1] + " is neither on nor off";
     auto* check = As<COptionUI>(Control(mouse, Indexed("DPI_enable_check_", stage)), "Option");
     if (!check)
         return "the page has no switch for stage " + args[0];
@@ -394,7 +395,7 @@ std::string CtlRequestHandler::SetReportRate(COrlithMouseDevice& mouse, const st
             return {};
         }
     }
-    return "\"" + args[0] + "\" Hz is not offered; choose " + Join(offered);
+    return args[0] + " is not offered; choose " + Join(offered) + " Hz";
 }
 
 Json::Value CtlRequestHandler::LiftOff(COrlithMouseDevice& mouse)
@@ -414,7 +415,7 @@ std::string CtlRequestHandler::SetLiftOff(COrlithMouseDevice& mouse, const std::
         option->Selected(true);
         return {};
     }
-    return "\"" + args[0] + "\" is neither low nor high";
+    return args[0] + " is neither low nor high";
 }
 
 Json::Value CtlRequestHandler::Debounce(COrlithMouseDevice& mouse)
@@ -440,7 +441,7 @@ std::string CtlRequestHandler::SetDebounce(COrlithMouseDevice& mouse, const std:
             return {};
         }
     }
-    return "\"" + args[0] + "\" ms is not offered; choose " + Join(offered);
+    return args[0] + " is not offered; choose " + Join(offered) + " ms";
 }
 
 Json::Value CtlRequestHandler::SleepMinutes(COrlithMouseDevice& mouse, int word)
@@ -463,7 +464,7 @@ std::string CtlRequestHandler::SetSleep(COrlithMouseDevice& mouse, const char* c
             return {};
         }
     }
-    return "\"" + minutes + "\" minutes is not offered; choose " + Join(offered);
+    return minutes + " is not offered; choose " + Join(offered) + " minutes";
 }
 
 // ---- lighting
@@ -507,7 +508,7 @@ std::string CtlRequestHandler::SetLightMode(COrlithMouseDevice& mouse, const std
     std::string list;
     for (const std::string& name : offered)
         list += (list.empty() ? "" : ", ") + name;
-    return "\"" + args[0] + "\" is not a light mode of this mouse; choose " + list;
+    return args[0] + " is not a light mode of this mouse; choose " + list;
 }
 
 Json::Value CtlRequestHandler::LightColour(COrlithMouseDevice& mouse)
@@ -520,7 +521,7 @@ std::string CtlRequestHandler::SetLightColour(COrlithMouseDevice& mouse, const s
 {
     uint32_t rgb = 0;
     if (!ParseColour(args[0], rgb))
-        return "\"" + args[0] + "\" is no colour; write it as RRGGBB in hexadecimal";
+        return args[0] + " is no colour; write it as RRGGBB in hexadecimal";
     auto* panel = dynamic_cast<CLightControlUI*>(mouse.LightPanel());
     CControlUI* palette = Control(mouse, "deng_Color_Pallet");
     CControlUI* group = Control(mouse, "deng_color_layout");
@@ -580,8 +581,13 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
             --index;
         else
             index = -1;
+        // Names differ without regard to case; an exact match goes first.
         for (size_t i = 0; index < 0 && i < names.size(); ++i) {
             if (names[i] == words[1])
+                index = static_cast<int>(i);
+        }
+        for (size_t i = 0; index < 0 && i < names.size(); ++i) {
+            if (EqualsNoCase(names[i], words[1]))
                 index = static_cast<int>(i);
         }
         if (index < 0)

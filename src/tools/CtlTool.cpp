@@ -51,7 +51,7 @@ int RunDescriptor(const CtlCommand& command)
     const Json::Value report = DescriptorReport::Describe(bytes, error);
     if (report.isNull())
         return Fail(path + ": " + error);
-    Print(command.json ? JsonFile::StyledText(report) + "\n" : DescriptorReport::Text(report));
+    Print(command.json ? JsonFile::StyledText(report) : DescriptorReport::Text(report));
     return platform::kCtlOk;
 }
 
@@ -108,7 +108,7 @@ int RunRequest(const CtlCommand& command)
                            ? static_cast<int>(reply->status)
                            : static_cast<int>(platform::kCtlError);
     if (command.json)
-        Print(JsonFile::StyledText(body) + "\n");
+        Print(JsonFile::StyledText(body));
     if (status != platform::kCtlOk)
         return Fail(CtlOutput::ErrorText(body), status);
     if (!command.json)

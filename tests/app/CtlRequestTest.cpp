@@ -135,7 +135,7 @@ TEST_F(CtlRequest, ValuesThePageOrTheSensorDoesNotOfferAreRefusedAndChangeNothin
         {{"set", "dpi", "0", "800"}, 1, "from 1 to 7"},
         {{"set", "dpi-enabled", current, "off"}, 1, "stays on"},
         {{"set", "dpi-enabled", "1", "maybe"}, 1, "neither on nor off"},
-        {{"set", "rate", "300"}, 1, "choose 125, 250, 500, 1000 or 2000"},
+        {{"set", "rate", "300"}, 1, "300 is not offered; choose 125, 250, 500, 1000 or 2000 Hz"},
         {{"set", "liftoff", "medium"}, 1, "neither low nor high"},
         {{"set", "debounce", "3"}, 1, "choose 2, 4, 6, 8, 10 or 12"},
         {{"set", "sleep", "4"}, 1, "choose 1, 2, 3, 5, 10, 15 or 30"},
@@ -194,7 +194,7 @@ TEST_F(CtlRequest, ProfilesExportImportAndSelectAsThePanelDoes)
     ASSERT_EQ(body["profiles"].size(), 2u);
     EXPECT_TRUE(body["profiles"][0]["selected"].asBool()) << "an import keeps the selection";
 
-    ASSERT_EQ(Ask({"profile", "select", "Game"}, body), 0) << JsonFile::StyledText(body);
+    ASSERT_EQ(Ask({"profile", "select", "GAME"}, body), 0) << JsonFile::StyledText(body);
     EXPECT_TRUE(body["profiles"][1]["selected"].asBool());
     EXPECT_EQ(std::string(Find("DPI_edit_0")->GetText()), "1600") << "the page shows the imported profile";
     EXPECT_EQ(RecordByte(kRecordStages + 2), 31) << "and the mouse has it";
