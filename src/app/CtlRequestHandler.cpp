@@ -92,6 +92,20 @@ std::string ColourText(int red, int green, int blue)
     return text;
 }
 
+// An entry of the light mode list as users name it: the mode's language key without
+// "light_mode_", or a saved effect's own name (they follow the modes); empty past the list.
+std::string ModeName(const LightNameLists& names, int item)
+{
+    if (item < 0)
+        return {};
+    if (item < names.ModeCount()) {
+        const std::string& key = names.modeNames[static_cast<size_t>(item)];
+        return key.rfind(kModeKeyPrefix, 0) == 0 ? key.substr(sizeof kModeKeyPrefix - 1) : key;
+    }
+    const size_t custom = static_cast<size_t>(item - names.ModeCount());
+    return custom < names.customNames.size() ? names.customNames[custom] : std::string();
+}
+
 COrlithMouseDevice* AsMouse(COrlithUSBDevice* device)
 {
     return device ? static_cast<COrlithMouseDevice*>(device->GetInterface("OrlithMouseDevice")) : nullptr;
@@ -158,8 +172,8 @@ platform::CtlReply CtlRequestHandler::Handle(const std::vector<std::string>& wor
     Outcome outcome;
     const std::string command = words.empty() ? std::string() : words[0];
     const std::vector<std::string> rest(words.empty() ? words.end() : words.begin() + 1, words.end());
-    if (command == "list" && rest.empty())
-        outcome = List();
+    if (command == "list")
+        outcome = rest.empty() ? List() : Outcome::Error("list takes no argument", platform::kCtlUsage);
     else if (command == "get")
         outcome = Get(rest);
     else if (command == "set")
@@ -472,13 +486,8 @@ std::string CtlRequestHandler::SetSleep(COrlithMouseDevice& mouse, const char* c
 Json::Value CtlRequestHandler::LightMode(COrlithMouseDevice& mouse)
 {
     const int mode = mouse.GetLightSettings().selectItem;
-    const LightNameLists& names = mouse.NameLists();
-    if (mode < names.ModeCount()) {
-        const std::string& key = names.modeNames[static_cast<size_t>(mode)];
-        return key.rfind(kModeKeyPrefix, 0) == 0 ? key.substr(sizeof kModeKeyPrefix - 1) : key;
-    }
-    const size_t custom = static_cast<size_t>(mode - names.ModeCount());
-    return custom < names.customNames.size() ? Json::Value(names.customNames[custom]) : Json::Value(mode);
+    const std::string name = ModeName(mouse.NameLists(), mode);
+    return name.empty() ? Json::Value(mode) : Json::Value(name);
 }
 
 std::string CtlRequestHandler::SetLightMode(COrlithMouseDevice& mouse, const std::vector<std::string>& args)
@@ -486,16 +495,9 @@ std::string CtlRequestHandler::SetLightMode(COrlithMouseDevice& mouse, const std
     auto* combo = As<CComboUI>(Control(mouse, "light_combo_modeSelect"), "Combo");
     if (!combo)
         return "the page has no light modes";
-    const LightNameLists& names = mouse.NameLists();
     std::vector<std::string> offered;
     for (int item = 0; item < combo->GetCount(); ++item) {
-        std::string name;
-        if (item < names.ModeCount()) {
-            const std::string& key = names.modeNames[static_cast<size_t>(item)];
-            name = key.rfind(kModeKeyPrefix, 0) == 0 ? key.substr(sizeof kModeKeyPrefix - 1) : key;
-        } else if (static_cast<size_t>(item - names.ModeCount()) < names.customNames.size()) {
-            name = names.customNames[static_cast<size_t>(item - names.ModeCount())];
-        }
+        const std::string name = ModeName(mouse.NameLists(), item);
         CControlUI* row = combo->GetItemAt(item);
         if (name.empty() || !row || !row->IsVisible())
             continue;
@@ -559,6 +561,33 @@ std::string CtlRequestHandler::MessageText(const std::string& key)
     return LanguageText::Resolve(&m_window.GetPaintManager(), key);
 }
 
+std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMouseDevice& mouse,
+                                             const std::string& which)
+{
+    const std::vector<std::string> names = panel.ProfileNames();
+    int number = 0;
+    int index = ParseNumber(which, number) && number >= 1 && number <= static_cast<int>(names.size()) ? number - 1 : -1;
+    // Names differ without regard to case; an exact match goes first.
+    for (size_t i = 0; index < 0 && i < names.size(); ++i) {
+        if (names[i] == which)
+            index = static_cast<int>(i);
+    }
+    for (size_t i = 0; index < 0 && i < names.size(); ++i) {
+        if (EqualsNoCase(names[i], which))
+            index = static_cast<int>(i);
+    }
+    if (index < 0)
+        return "no profile \"" + which + "\"";
+    // As the combo's settled selection does, without waiting for the combo's delay.
+    panel.Select(index, false);
+    long number = 0;
+    const std::string key = ProfileCommands::UploadNoticeKey(mouse.ApplyProfile(panel.CurrentProfilePath()),
+                                                             mouse.MacroMemoryUnits(), false, number);
+    if (key.empty())
+        return {};
+    return key == "message_text_7" ? MessageText(key) : LanguageText::Format(&m_window.GetPaintManager(), key, number);
+}
+
 CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::string>& words)
 {
     const std::string sub = words.empty() ? std::string() : words[0];
@@ -575,33 +604,9 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
         return Outcome::Error("profile " + sub + ": the path must be absolute");
     int result = kProfileDone;
     if (sub == "select") {
-        const std::vector<std::string> names = panel->ProfileNames();
-        int index = -1;
-        if (ParseNumber(words[1], index) && index >= 1 && index <= static_cast<int>(names.size()))
-            --index;
-        else
-            index = -1;
-        // Names differ without regard to case; an exact match goes first.
-        for (size_t i = 0; index < 0 && i < names.size(); ++i) {
-            if (names[i] == words[1])
-                index = static_cast<int>(i);
-        }
-        for (size_t i = 0; index < 0 && i < names.size(); ++i) {
-            if (EqualsNoCase(names[i], words[1]))
-                index = static_cast<int>(i);
-        }
-        if (index < 0)
-            return Outcome::Error("profile select: no profile \"" + words[1] + "\"");
-        // As the combo's settled selection does, without waiting for the combo's delay.
-        panel->Select(index, false);
-        long number = 0;
-        const std::string key =
-            ProfileCommands::UploadNoticeKey(mouse->ApplyProfile(panel->CurrentProfilePath()),
-                                             mouse->MacroMemoryUnits(), false, number);
-        if (!key.empty())
-            return Outcome::Error("profile select: " + (key == "message_text_7"
-                                                            ? MessageText(key)
-                                                            : LanguageText::Format(&m_window.GetPaintManager(), key, number)));
+        error = SelectProfile(*panel, *mouse, words[1]);
+        if (!error.empty())
+            return Outcome::Error("profile select: " + error);
     } else if (sub == "export") {
         result = panel->Export(words[1]);
     } else if (sub == "import") {

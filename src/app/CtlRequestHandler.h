@@ -22,6 +22,7 @@ class Value;
 class CMainWnd;
 class COrlithMouseDevice;
 class CControlUI;
+class CDeviceProfileUI;
 
 class CtlRequestHandler {
 public:
@@ -66,6 +67,9 @@ private:
     std::string SetLightColour(COrlithMouseDevice& mouse, const std::vector<std::string>& args);
 
     Json::Value ProfileList(COrlithMouseDevice& mouse);
+    // Selects a profile by number (from 1) or name and hands it to the mouse as the profile
+    // combo does; the error text, empty on success.
+    std::string SelectProfile(CDeviceProfileUI& panel, COrlithMouseDevice& mouse, const std::string& which);
     // The text of a message key of the language files.
     std::string MessageText(const std::string& key);
 

@@ -110,8 +110,8 @@ void MessageBusBridge::DeliverCtlRequest(const platform::BusFrame& frame)
         request = platform::CtlRequest::Unpack(frame.data);
     if (!request || !m_onCtlRequest)
         return; // without a well-formed request there is no one to answer
-    // The reply leaves from the UI thread through a bus of its own: the task may outlive nothing
-    // of the bridge's.
+    // The task holds copies of all it needs and replies through a bus object of its own: it may
+    // run after the bridge has gone.
     CMessageQueue::Instance().PostTask([handler = m_onCtlRequest, request = *request, folder = m_bus.Folder()] {
         platform::CtlReply reply = handler(request);
         reply.id = request.id;
