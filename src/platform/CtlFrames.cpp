@@ -83,8 +83,8 @@ std::optional<CtlRequest> CtlRequest::Unpack(const std::string& bytes)
     size_t offset = 0;
     RequestHeader header;
     CtlRequest request;
-    if (!Take(bytes, offset, header) || header.version != kVersion || header.wordCount > kMaxWords ||
-        header.replyLength == 0 || header.replyLength > kMaxEndpointLength ||
+    if (!Take(bytes, offset, header) || header.version != kVersion || header.reserved != 0 ||
+        header.wordCount > kMaxWords || header.replyLength == 0 || header.replyLength > kMaxEndpointLength ||
         !TakeText(bytes, offset, header.replyLength, request.replyTo))
         return std::nullopt;
     request.id = header.id;
@@ -115,7 +115,8 @@ std::optional<CtlReply> CtlReply::Unpack(const std::string& bytes)
     size_t offset = 0;
     ReplyHeader header;
     CtlReply reply;
-    if (!Take(bytes, offset, header) || header.version != kVersion || header.bodyLength > kMaxBodyLength ||
+    if (!Take(bytes, offset, header) || header.version != kVersion || header.reserved != 0 ||
+        header.bodyLength > kMaxBodyLength ||
         !TakeText(bytes, offset, header.bodyLength, reply.body) || offset != bytes.size())
         return std::nullopt;
     reply.id = header.id;
