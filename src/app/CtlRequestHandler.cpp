@@ -580,12 +580,12 @@ std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMou
         return "no profile \"" + which + "\"";
     // As the combo's settled selection does, without waiting for the combo's delay.
     panel.Select(index, false);
-    long number = 0;
+    long shown = 0;
     const std::string key = ProfileCommands::UploadNoticeKey(mouse.ApplyProfile(panel.CurrentProfilePath()),
-                                                             mouse.MacroMemoryUnits(), false, number);
+                                                             mouse.MacroMemoryUnits(), false, shown);
     if (key.empty())
         return {};
-    return key == "message_text_7" ? MessageText(key) : LanguageText::Format(&m_window.GetPaintManager(), key, number);
+    return key == "message_text_7" ? MessageText(key) : LanguageText::Format(&m_window.GetPaintManager(), key, shown);
 }
 
 CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::string>& words)
