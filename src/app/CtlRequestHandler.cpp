@@ -220,18 +220,21 @@ CtlRequestHandler::Outcome CtlRequestHandler::List()
     return outcome;
 }
 
-COrlithMouseDevice* CtlRequestHandler::TargetMouse(std::string& error)
+COrlithMouseDevice* CtlRequestHandler::TargetMouse(std::string& error, bool forChange)
 {
     if (COrlithMouseDevice* mouse = AsMouse(m_window.SelectedDevice()))
         return mouse;
     CDeviceList& devices = m_window.Devices();
     for (int i = 0; i < devices.TileCount(); ++i) {
         CDeviceOptionUI* tile = devices.TileAt(i);
-        if (tile && tile->IsPresent() && AsMouse(tile->Device())) {
-            tile->SetDeviceSelected(true);
-            if (COrlithMouseDevice* mouse = AsMouse(m_window.SelectedDevice()))
-                return mouse;
-        }
+        if (!tile || !tile->IsPresent() || !AsMouse(tile->Device()))
+            continue;
+        if (!forChange)
+            return AsMouse(tile->Device());
+        // The page's controls report to the selected product only.
+        tile->SetDeviceSelected(true);
+        if (COrlithMouseDevice* mouse = AsMouse(m_window.SelectedDevice()))
+            return mouse;
     }
     error = "no mouse is connected";
     return nullptr;
@@ -250,7 +253,7 @@ CtlRequestHandler::Outcome CtlRequestHandler::Get(const std::vector<std::string>
     if (words.size() > 1)
         return Outcome::Error("get takes one setting or none", platform::kCtlUsage);
     std::string error;
-    COrlithMouseDevice* mouse = TargetMouse(error);
+    COrlithMouseDevice* mouse = TargetMouse(error, false);
     Outcome outcome;
     for (const Setting& setting : kSettings) {
         const bool asked = words.empty() ? std::string(setting.name) == setting.key : words[0] == setting.name;
@@ -275,7 +278,7 @@ CtlRequestHandler::Outcome CtlRequestHandler::Set(const std::vector<std::string>
                                       (setting.setArgs == 1 ? " value" : " values"),
                                   platform::kCtlUsage);
         std::string error;
-        COrlithMouseDevice* mouse = TargetMouse(error);
+        COrlithMouseDevice* mouse = TargetMouse(error, true);
         if (!mouse)
             return Outcome::Error(error);
         error = setting.set(*this, *mouse, args);
@@ -595,7 +598,7 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
     if (!(sub == "list" && words.size() == 1) && !(takesArgument && words.size() == 2))
         return Outcome::Error("profile takes list, select NAME|N, export PATH or import PATH", platform::kCtlUsage);
     std::string error;
-    COrlithMouseDevice* mouse = TargetMouse(error);
+    COrlithMouseDevice* mouse = TargetMouse(error, sub != "list");
     CDeviceProfileUI* panel = mouse ? ProfileCommands::PanelOf(mouse) : nullptr;
     if (!panel)
         return Outcome::Error(mouse ? "the mouse page has no profiles" : error);

@@ -41,8 +41,9 @@ private:
     Outcome Profile(const std::vector<std::string>& words);
 
     // The mouse the commands act on: the selected product when it is a mouse, else a present
-    // mouse's tile is selected first (as a click on it would). Null with error set otherwise.
-    COrlithMouseDevice* TargetMouse(std::string& error);
+    // mouse, whose tile a change selects first (as a click on it would). Null with error set
+    // when no mouse is present.
+    COrlithMouseDevice* TargetMouse(std::string& error, bool forChange);
     CControlUI* Control(COrlithMouseDevice& mouse, const std::string& name);
 
     // Readings, each as the page shows it.

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "device/COrlithMouseDevice.h"
+#include "device/DeviceKind.h"
 #include "profile/JsonFile.h"
 #include "support/SimRequests.h"
 #include "toolkit/SliderUI.h"
@@ -178,6 +179,29 @@ TEST_F(CtlRequest, ListNamesTheMouseItsConnectionAndFirmware)
     EXPECT_EQ(body["products"].size(), 0u);
     ASSERT_EQ(Ask({"set", "dpi", "1", "1600"}, body), 1);
     EXPECT_EQ(body["error"].asString(), "no mouse is connected");
+}
+
+TEST_F(CtlRequest, AChangeSelectsTheMouseFirstAReadingLeavesTheSelectionAlone)
+{
+    sim->Plug("pad");
+    ScanOnce();
+    host.Advance(600);
+    CDeviceOptionUI* pad = nullptr;
+    for (int i = 0; i < window->Devices().TileCount(); ++i) {
+        CDeviceOptionUI* tile = window->Devices().TileAt(i);
+        if (tile->IsPresent() && tile->Device() && tile->Device()->Kind() == kDeviceMousePad)
+            pad = tile;
+    }
+    ASSERT_TRUE(pad);
+    pad->SetDeviceSelected(true);
+    ASSERT_EQ(window->SelectedDevice(), pad->Device());
+
+    Json::Value body;
+    ASSERT_EQ(Ask({"get", "dpi"}, body), 0);
+    EXPECT_EQ(window->SelectedDevice(), pad->Device());
+    ASSERT_EQ(Ask({"set", "dpi", "1", "1600"}, body), 0);
+    EXPECT_EQ(window->SelectedDevice(), Mouse()) << "the page's controls report to the selected product";
+    EXPECT_EQ(RecordByte(kRecordStages + 2), 31);
 }
 
 TEST_F(CtlRequest, ProfilesExportImportAndSelectAsThePanelDoes)
