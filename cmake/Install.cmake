@@ -13,7 +13,7 @@ set(QV742_MAINTAINER "QV742-CORE developers <maintainers@qv742.org>" CACHE STRIN
 # udev reads /usr/lib/udev/rules.d (and /etc/udev/rules.d); a /usr/local prefix is not read.
 set(QV742_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING "udev rules folder under the prefix")
 
-foreach(program qv742-core qv742-msg qv742-audiorecord)
+foreach(program qv742-core qv742-msg qv742-ctl qv742-audiorecord)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
@@ -65,10 +65,13 @@ function(qv742_gzip_file source output)
   add_custom_target(qv742_gzip_${name} ALL DEPENDS ${output})
 endfunction()
 
-foreach(page qv742-core qv742-msg)
+foreach(page qv742-core qv742-msg qv742-ctl)
   qv742_gzip_file(${CMAKE_SOURCE_DIR}/data/linux/${page}.1 ${CMAKE_BINARY_DIR}/linux/${page}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/linux/${page}.1.gz DESTINATION share/man/man1)
 endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/data/linux/qv742-ctl.bash
+        DESTINATION share/bash-completion/completions RENAME qv742-ctl)
 
 # Debian's documents: the copyright file and the changelog.
 configure_file(${CMAKE_SOURCE_DIR}/data/linux/copyright.in ${CMAKE_BINARY_DIR}/linux/copyright @ONLY)

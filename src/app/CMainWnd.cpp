@@ -256,6 +256,11 @@ void CMainWnd::SetSimulatedDevices(std::shared_ptr<SimulatedDevices> devices)
 void CMainWnd::OnWindowInit()
 {
     if (m_startThreads) {
+        m_bus.SetCtlHandler([hwnd = GetHWND()](const platform::CtlRequest& request) {
+            auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd));
+            platform::CtlReply closing{0, platform::kCtlError, "{\"error\": \"the program is closing\"}"};
+            return window ? window->m_ctl.Handle(request.words) : closing;
+        });
         m_bus.Start(
             GetHWND(), RegisteredMessages::Names(), [](uint32_t, const std::string&) {},
             [hwnd = GetHWND()](int action, const std::string& device) {

@@ -8,6 +8,7 @@
 // messages · tray and menu · scale · simulated devices.
 
 #include "app/CDeviceList.h"
+#include "app/CtlRequestHandler.h"
 #include "app/DeviceScanThread.h"
 #include "app/HookMessageSink.h"
 #include "app/KeyPanelCommands.h"
@@ -98,6 +99,8 @@ public:
     // "deng_same_mode": every connected product takes the selected one's effect, in step.
     void StartSynchronisedLighting();
     ShootCommands& Shooting() { return m_shoot; }
+    // Answers qv742-ctl's requests.
+    CtlRequestHandler& Ctl() { return m_ctl; }
     platform::CDeviceHook& Hook() { return m_hook; }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
@@ -188,6 +191,7 @@ private:
     KeyPanelCommands m_keyPanel{m_pm, m_profiles};
     MacroPanelCommands m_macroPanel{m_pm, m_profiles};
     ShootCommands m_shoot;
+    CtlRequestHandler m_ctl{*this};
     std::unique_ptr<HookMessageSink> m_hookSink;
     platform::CDeviceHook m_hook;
     bool m_shutDown = false;

@@ -29,6 +29,8 @@ void CMpDevicePowerUI::ShowStatus(const uint8_t* report, size_t length)
     if (!report || length < 2)
         return;
     int level = report[0] > 100 ? 100 : report[0];
+    m_level = level;
+    m_chargeState = report[1];
     auto* progress = static_cast<CProgressUI*>(Find("device_Power_progress"));
     if (progress)
         progress->SetValue(100 - level);

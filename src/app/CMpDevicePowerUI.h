@@ -19,10 +19,15 @@ public:
     // Shows a status report: byte 0 level (at most 100), byte 1 charge state, byte 3 wireless,
     // byte 5 the phone type (mouse pads).
     void ShowStatus(const uint8_t* report, size_t length) override;
+    // The battery level in percent and the charge state last shown; -1 before the first report.
+    int Level() const { return m_level; }
+    int ChargeState() const { return m_chargeState; }
 
 private:
     CControlUI* Find(const char* name);
 
     int m_kind = 0;
     int m_value = 0;
+    int m_level = -1;
+    int m_chargeState = -1;
 };

@@ -86,6 +86,8 @@ void MessageBusBridge::Deliver(const platform::BusFrame& frame)
             m_onSimControl(static_cast<int>(frame.wParam), frame.data);
         return;
     }
+    if (frame.message == platform::kCtlRequestMessage)
+        return DeliverCtlRequest(frame);
     if (std::find(m_accepted.begin(), m_accepted.end(), frame.message) == m_accepted.end())
         return; // not one of the program's messages
     if (frame.hasData) {
@@ -99,4 +101,29 @@ void MessageBusBridge::Deliver(const platform::BusFrame& frame)
     }
     ::PostMessage(m_window, RegisterWindowMessage(frame.message), static_cast<WPARAM>(frame.wParam),
                   static_cast<LPARAM>(frame.lParam));
+}
+
+void MessageBusBridge::DeliverCtlRequest(const platform::BusFrame& frame)
+{
+    std::optional<platform::CtlRequest> request;
+    if (frame.hasData)
+        request = platform::CtlRequest::Unpack(frame.data);
+    if (!request || !m_onCtlRequest)
+        return; // without a well-formed request there is no one to answer
+    // The task holds copies of all it needs and replies through a bus object of its own: it may
+    // run after the bridge has gone.
+    CMessageQueue::Instance().PostTask([handler = m_onCtlRequest, request = *request, folder = m_bus.Folder()] {
+        platform::CtlReply reply = handler(request);
+        reply.id = request.id;
+        platform::BusFrame answer;
+        answer.message = platform::kCtlReplyMessage;
+        answer.hasData = true;
+        answer.data = reply.Pack();
+        if (answer.data.empty()) {
+            reply.status = platform::kCtlError;
+            reply.body = "{\"error\": \"the reply is too long\"}";
+            answer.data = reply.Pack();
+        }
+        platform::MessageBus(folder).Send(request.replyTo, answer);
+    });
 }

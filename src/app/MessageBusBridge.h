@@ -6,6 +6,7 @@
 // WM_POWERBROADCAST, and a termination signal (once TerminationSignals is installed) closes
 // the window. Frames for the simulated devices go to their own handler.
 
+#include "platform/CtlFrames.h"
 #include "platform/MessageBus.h"
 #include "platform/PowerEvents.h"
 #include "platform/ReadinessWaiter.h"
@@ -27,6 +28,8 @@ public:
 
     using CopyDataHandler = std::function<void(uint32_t dataId, const std::string& data)>;
     using SimControlHandler = std::function<void(int action, const std::string& device)>;
+    // Answers a qv742-ctl request on the UI thread (set before Start).
+    using CtlHandler = std::function<platform::CtlReply(const platform::CtlRequest& request)>;
 
     explicit MessageBusBridge(std::string folder = {});
     ~MessageBusBridge();
@@ -36,6 +39,7 @@ public:
     bool Start(HWND window, std::vector<std::string> acceptedMessages, CopyDataHandler onCopyData,
                SimControlHandler onSimControl);
     void Stop();
+    void SetCtlHandler(CtlHandler handler) { m_onCtlRequest = std::move(handler); }
     // Sends a registered message to every other program on the bus; how many it reached.
     int Broadcast(const std::string& message, uint64_t wParam, int64_t lParam);
     platform::MessageBus& Bus() { return m_bus; }
@@ -44,6 +48,8 @@ private:
     void Run(platform::Event& stop);
     void Deliver(const platform::BusFrame& frame);
     void OnTerminationSignal();
+    // Runs the request on the UI thread and sends the reply to the requester's endpoint.
+    void DeliverCtlRequest(const platform::BusFrame& frame);
 
     platform::MessageBus m_bus;
     platform::PowerEvents m_power;
@@ -53,4 +59,5 @@ private:
     std::vector<std::string> m_accepted;
     CopyDataHandler m_onCopyData;
     SimControlHandler m_onSimControl;
+    CtlHandler m_onCtlRequest;
 };

@@ -3,15 +3,13 @@
 
 #include "platform/MessageBus.h"
 #include "profile/JsonFile.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,95 +20,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::ProgramRun;
 namespace fs = std::filesystem;
 
 // Deadlines only keep a broken run from hanging the suite; they are far above what a run needs.
 constexpr auto kStartDeadline = std::chrono::seconds(60);
-constexpr auto kEndDeadline = std::chrono::seconds(30);
-
-// qv742-core started with the test's environment changed by `changes` (an empty value removes
-// the variable), its output in files of `folder`.
-class ProgramRun {
-public:
-    ProgramRun(const std::string& folder, const std::map<std::string, std::string>& changes)
-        : m_output(folder + "/output.txt")
-    {
-        std::map<std::string, std::string> variables;
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text = *entry;
-            size_t equals = text.find('=');
-            if (equals != std::string::npos)
-                variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        for (const auto& [name, value] : changes) {
-            if (value.empty())
-                variables.erase(name);
-            else
-                variables[name] = value;
-        }
-        std::vector<std::string> texts;
-        for (const auto& [name, value] : variables)
-            texts.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : texts)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        std::string program = std::string(QV742_TEST_BINARY_DIR) + "/qv742-core";
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~ProgramRun()
-    {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    pid_t Pid() const { return m_pid; }
-    bool Running() { return m_pid > 0 && !Poll(); }
-
-    // The wait status once the process ended, nullopt when it still runs at the deadline.
-    std::optional<int> WaitForEnd(Clock::duration deadline = kEndDeadline)
-    {
-        for (auto until = Clock::now() + deadline; Clock::now() < until;) {
-            if (Poll())
-                return m_status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return Poll() ? m_status : std::nullopt;
-    }
-
-    std::string Output() const { return testsupport::ReadFileBytes(m_output); }
-
-private:
-    bool Poll()
-    {
-        if (m_status)
-            return true;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-            m_status = status;
-        return m_status.has_value();
-    }
-
-    std::string m_output;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
 
 // Waits until ready() answers true or the program ended; false at the deadline.
 template <typename Ready>
