@@ -4,6 +4,7 @@
 #include "platform/MessageBus.h"
 #include "profile/JsonFile.h"
 #include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,17 @@ namespace fs = std::filesystem;
 constexpr auto kStartDeadline = std::chrono::seconds(60);
 constexpr auto kEndDeadline = std::chrono::seconds(30);
 
-// qv742-core started with the test's environment changed by `changes` (an empty value removes
-// the variable), its output in files of `folder`.
+// A program (qv742-core unless `command` names another) started with the test's environment
+// changed by `changes` (an empty value removes the variable), its output in a file of `folder`
+// named after the program.
 class ProgramRun {
 public:
-    ProgramRun(const std::string& folder, const std::map<std::string, std::string>& changes)
-        : m_output(folder + "/output.txt")
+    ProgramRun(const std::string& folder, const std::map<std::string, std::string>& changes,
+               std::vector<std::string> command = {})
     {
+        if (command.empty())
+            command.push_back(std::string(QV742_TEST_BINARY_DIR) + "/qv742-core");
+        m_output = folder + "/" + fs::path(command[0]).filename().string() + ".txt";
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
             std::string text = *entry;
@@ -61,13 +66,15 @@ public:
             envp.push_back(text.data());
         envp.push_back(nullptr);
 
-        std::string program = std::string(QV742_TEST_BINARY_DIR) + "/qv742-core";
-        char* argv[] = {program.data(), nullptr};
+        std::vector<char*> argv;
+        for (std::string& word : command)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -226,6 +233,42 @@ TEST(ProgramProcess, AStartThatCannotReachItsDisplayEndsWithTheMessageAndZero)
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << run.Output();
         EXPECT_EQ(WEXITSTATUS(*status), 0);
         EXPECT_NE(run.Output().find("no display"), std::string::npos) << run.Output();
+    }
+}
+
+// The tray as a desktop sees it, on a private X server and session bus: where a StatusNotifier
+// watcher serves, the program's icon registers with it as an item; where none does, the icon
+// docks in the X11 tray.
+TEST(ProgramProcess, TheTrayIconGoesToTheStatusNotifierWatcherOrElseToTheX11Tray)
+{
+    for (const char* tray : {"sni", "xembed"}) {
+        SCOPED_TRACE(tray);
+        testsupport::TempFolder dir;
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        testsupport::XvfbDisplay xvfb;
+        ASSERT_FALSE(xvfb.Name().empty());
+        const std::string address = "unix:path=" + dir / "bus";
+        ProgramRun bus(dir.Path(), {}, {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
+        ASSERT_TRUE(WaitUntil(bus, [&] { return fs::exists(dir / "bus"); })) << bus.Output();
+        const std::map<std::string, std::string> desktop = {
+            {"DISPLAY", xvfb.Name()}, {"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_CURRENT_DESKTOP", ""}};
+        ProgramRun host(dir.Path(), desktop, {std::string(QV742_TEST_BINARY_DIR) + "/tests/tray_host", tray});
+        ASSERT_TRUE(WaitUntil(host, [&] { return host.Output().find("ready") != std::string::npos; })) << host.Output();
+
+        std::map<std::string, std::string> environment = desktop;
+        environment.insert({{"XDG_RUNTIME_DIR", dir / "run"},
+                            {"XDG_DATA_HOME", dir / "data"},
+                            {"XDG_CONFIG_HOME", dir / "config"},
+                            {"XDG_STATE_HOME", dir / "state"},
+                            {"QV742_SIM", "mouse"},
+                            {"QT_QPA_PLATFORM", "xcb"}});
+        ProgramRun run(dir.Path(), environment);
+        const std::string expected = std::string(tray) == "sni"
+                                         ? "item org.kde.StatusNotifierItem-" + std::to_string(run.Pid()) + "-"
+                                         : "dock ";
+        EXPECT_TRUE(WaitUntil(run, [&] { return host.Output().find(expected) != std::string::npos; }))
+            << host.Output() << run.Output();
     }
 }
 
