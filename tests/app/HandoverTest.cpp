@@ -78,12 +78,12 @@ TEST_F(Handover, TheStatusControlAndRequestsSetWhoDrivesTheLightsAndSleepRelease
     ASSERT_TRUE(observer.Listen("observer"));
     Connect();
     EXPECT_EQ(Announced(), std::vector<int64_t>{1}) << "announced at start";
-    EXPECT_EQ(StatusText(), "%[light_status_on]");
+    EXPECT_EQ(StatusText(), "控制灯光");
 
     synthetic::Click(Find(LightingHandover::kStatusControl));
     host.RunPending();
     EXPECT_EQ(Announced(), std::vector<int64_t>{0});
-    EXPECT_EQ(StatusText(), "%[light_status_off]");
+    EXPECT_EQ(StatusText(), "不控制灯光");
     EXPECT_EQ(HostControl(), (std::vector<bool>{false, false, true})) << "headsets are not touched";
     synthetic::Click(Find(LightingHandover::kStatusControl));
     host.RunPending();
@@ -94,7 +94,7 @@ TEST_F(Handover, TheStatusControlAndRequestsSetWhoDrivesTheLightsAndSleepRelease
     Request(0, 0);
     EXPECT_EQ(window->Handover().Flag(), 1);
     Request(1, 0);
-    EXPECT_EQ(StatusText(), "%[light_status_off]");
+    EXPECT_EQ(StatusText(), "不控制灯光");
     EXPECT_EQ(HostControl(), (std::vector<bool>{false, false, true}));
     Mouse()->SetHostLightingControl(true);
     Request(1, 5);
@@ -108,7 +108,7 @@ TEST_F(Handover, TheStatusControlAndRequestsSetWhoDrivesTheLightsAndSleepRelease
     EXPECT_EQ(HostControl(), (std::vector<bool>{false, false, true}));
     Request(1, 0);
     Request(1, 1);
-    EXPECT_EQ(StatusText(), "%[light_status_on]");
+    EXPECT_EQ(StatusText(), "控制灯光");
     EXPECT_FALSE(Mouse()->HostLightingControl());
     window->SendMessage(WM_POWERBROADCAST, 0x12, 0);
     EXPECT_EQ(HostControl(), (std::vector<bool>{true, true, true}));
@@ -130,14 +130,22 @@ TEST_F(Handover, AHandOverWhileSyncRunsLeavesTheLightsAsTheyWereUntilTakenBack)
     EXPECT_EQ(sync.Step(5000), 7);
     const uint32_t frame = pad->GetLightColour(0);
 
+    COrlithUSBDevice* headset = DeviceOfKind(kDeviceHs6533);
+    ASSERT_TRUE(headset->IsSynchronised());
+
     Request(1, 0);
-    EXPECT_EQ(sync.Step(5007), LightSyncEffect::kNoWake) << "nobody to drive: the thread sleeps";
+    sync.Step(5007);
     EXPECT_EQ(pad->GetLightColour(0), frame);
     EXPECT_EQ(Mouse()->GetLightColour(0), frame);
+    EXPECT_NE(headset->GetLightColour(0), frame) << "the headset is not handed over";
     EXPECT_TRUE(pad->IsSynchronised()) << "still in step once the lights come back";
 
+    window->SendMessage(WM_POWERBROADCAST, 4, 0);
+    headset->SetSynchronised(false);
+    EXPECT_EQ(sync.Step(5014), LightSyncEffect::kNoWake) << "nobody left to drive: the thread sleeps";
+    window->SendMessage(WM_POWERBROADCAST, 0x12, 0);
     Request(1, 1);
-    EXPECT_EQ(sync.Step(5014), 7);
+    EXPECT_EQ(sync.Step(5021), 7);
     EXPECT_NE(pad->GetLightColour(0), frame);
     EXPECT_EQ(Mouse()->GetLightColour(0), pad->GetLightColour(0));
 }

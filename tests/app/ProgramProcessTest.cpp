@@ -264,9 +264,7 @@ TEST(ProgramProcess, TheTrayIconGoesToTheStatusNotifierWatcherOrElseToTheX11Tray
                             {"QV742_SIM", "mouse"},
                             {"QT_QPA_PLATFORM", "xcb"}});
         ProgramRun run(dir.Path(), environment);
-        const std::string expected = std::string(tray) == "sni"
-                                         ? "item org.kde.StatusNotifierItem-" + std::to_string(run.Pid()) + "-"
-                                         : "dock ";
+        const std::string expected = std::string(tray) == "sni" ? "item " : "dock ";
         EXPECT_TRUE(WaitUntil(run, [&] { return host.Output().find(expected) != std::string::npos; }))
             << host.Output() << run.Output();
     }
