@@ -241,20 +241,21 @@ TEST(ProgramProcess, AStartThatCannotReachItsDisplayEndsWithTheMessageAndZero)
 // docks in the X11 tray.
 TEST(ProgramProcess, TheTrayIconGoesToTheStatusNotifierWatcherOrElseToTheX11Tray)
 {
+    testsupport::XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty());
     for (const char* tray : {"sni", "xembed"}) {
         SCOPED_TRACE(tray);
         testsupport::TempFolder dir;
         fs::create_directories(dir / "run");
         fs::permissions(dir / "run", fs::perms::owner_all);
-        testsupport::XvfbDisplay xvfb;
-        ASSERT_FALSE(xvfb.Name().empty());
         const std::string address = "unix:path=" + dir / "bus";
         ProgramRun bus(dir.Path(), {}, {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
         ASSERT_TRUE(WaitUntil(bus, [&] { return fs::exists(dir / "bus"); })) << bus.Output();
         const std::map<std::string, std::string> desktop = {
             {"DISPLAY", xvfb.Name()}, {"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_CURRENT_DESKTOP", ""}};
         ProgramRun host(dir.Path(), desktop, {std::string(QV742_TEST_BINARY_DIR) + "/tests/tray_host", tray});
-        ASSERT_TRUE(WaitUntil(host, [&] { return host.Output().find("ready") != std::string::npos; })) << host.Output();
+        ASSERT_TRUE(WaitUntil(host, [&] { return host.Output().find("ready") != std::string::npos; }))
+            << xvfb.Name() << " " << host.Output();
 
         std::map<std::string, std::string> environment = desktop;
         environment.insert({{"XDG_RUNTIME_DIR", dir / "run"},
@@ -266,7 +267,7 @@ TEST(ProgramProcess, TheTrayIconGoesToTheStatusNotifierWatcherOrElseToTheX11Tray
         ProgramRun run(dir.Path(), environment);
         const std::string expected = std::string(tray) == "sni" ? "item " : "dock ";
         EXPECT_TRUE(WaitUntil(run, [&] { return host.Output().find(expected) != std::string::npos; }))
-            << host.Output() << run.Output();
+            << xvfb.Name() << " " << host.Output() << run.Output();
     }
 }
 

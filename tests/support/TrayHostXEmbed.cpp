@@ -7,8 +7,10 @@
 int ServeXEmbed()
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
+        std::printf("cannot open display %s\n", XDisplayName(nullptr));
         return 1;
+    }
     const Window root = DefaultRootWindow(display);
     const Atom selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
     const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
