@@ -3,8 +3,8 @@
 // The light sync thread of the main window: while products take part in synchronised lighting,
 // it runs the synchronised effect and writes each frame's colour into every light of every
 // connected product whose synchronised-lighting flag is set (while this program drives its
-// lights), in the order mice, mouse pads, headsets, keyboards. It sleeps until the next frame is due, and while nobody takes part or the
-// window is hidden, until it is woken.
+// lights), in the order mice, mouse pads, headsets, keyboards. It sleeps until the next frame is
+// due, and while nobody takes part or the window is hidden, until it is woken.
 
 #include "app/LightSyncEffect.h"
 #include "platform/Event.h"

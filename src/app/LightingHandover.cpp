@@ -78,8 +78,9 @@ void LightingHandover::Broadcast()
 
 void LightingHandover::ShowStatus()
 {
-    auto* status = static_cast<CButtonUI*>(m_pm.FindControl(kStatusControl));
-    if (!status || !status->GetInterface("Button"))
+    CControlUI* control = m_pm.FindControl(kStatusControl);
+    auto* status = control ? static_cast<CButtonUI*>(control->GetInterface("Button")) : nullptr;
+    if (!status)
         return;
     status->SetText(m_flag ? "%[light_status_on]" : "%[light_status_off]");
     status->SetNormalImage(m_flag ? "file='common/title/light_on.svg' dest='10,8,20,18'"

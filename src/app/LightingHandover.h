@@ -10,7 +10,8 @@
 // host lighting control (0 while the machine sleeps). Headsets are not touched.
 //
 // Game events show a lighting mode on the selected device for a few seconds (the window's timer
-// 1066); the end of the run brings back the mode the device had when the run started.
+// 1066, restarted by every event); the first start event of a run saves the device's mode, which
+// the end of the run brings back.
 
 #include "toolkit/UIDefs.h"
 
