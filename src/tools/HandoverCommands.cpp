@@ -1,4 +1,4 @@
-#include "HandoverCommands.h"
+#include "tools/HandoverCommands.h"
 
 #include "platform/HandoverMessages.h"
 #include "platform/MessageBus.h"

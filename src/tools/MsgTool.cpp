@@ -14,8 +14,8 @@
 //   qv742-msg game start|end|kill|death CODE MODE      (a game event: CODE 0 starts a run, MODE the lighting mode)
 //   qv742-msg worktool [--timeout MS]                 (asks as the tool window, prints the program's answer)
 
-#include "HandoverCommands.h"
 #include "platform/MessageBus.h"
+#include "tools/HandoverCommands.h"
 
 #include <poll.h>
 #include <unistd.h>
