@@ -9,14 +9,11 @@
 #include "platform/WorkToolBlock.h"
 #include "toolkit/headless/SyntheticInput.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 using platform::BusFrame;
