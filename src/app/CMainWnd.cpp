@@ -4,6 +4,7 @@
 #include "app/ControlRouter.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/FirmwareUpdater.h"
+#include "app/LightingHandover.h"
 #include "audio/CMagicControlUI.h"
 #include "audio/CSurroundControlUI.h"
 #include "audio/CVoice6533ControlUI.h"
@@ -21,6 +22,7 @@
 #include "panels/CShootControlUI.h"
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
+#include "platform/HandoverMessages.h"
 #include "platform/ProcessLauncher.h"
 #include "profile/AudioLightingFile.h"
 #include "profile/JsonFile.h"
@@ -48,14 +50,15 @@
 #include "ui/ProgramVersion.h"
 #include "ui/WindowDpi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 #include <vector>
 
 const char kInstanceMessageName[] = "QV742-CORE";
-const char kLightControlNotifyName[] = "{4695579F-999A-41d4-9FAF-EFFCE93EBF16}";
 
 namespace {
 
@@ -105,12 +108,14 @@ void OpenDesktopInputSettings(int which)
 
 std::vector<std::string> RegisteredMessages::Names()
 {
-    return {kInstanceMessageName,
-            "{4695579F-999A-41d4-9FAF-EFFCE93EBF15}",
-            kLightControlNotifyName,
-            "{4695579F-999A-41d4-9FAF-EFFCE93EBF17}",
-            "{4695579F-999A-41d4-9FAF-EFFCE93EBF18}",
-            "{4695579F-999A-41d4-9FAF-EFFCE93EBE19}"};
+    std::vector<std::string> names = {kInstanceMessageName,
+                                      "{4695579F-999A-41d4-9FAF-EFFCE93EBF15}",
+                                      HandoverMessages::kLightControlNotify,
+                                      HandoverMessages::kLightControlRequest,
+                                      HandoverMessages::kWorkToolQuery,
+                                      "{4695579F-999A-41d4-9FAF-EFFCE93EBE19}"};
+    names.insert(names.end(), std::begin(HandoverMessages::kGameEvents), std::end(HandoverMessages::kGameEvents));
+    return names;
 }
 
 RegisteredMessages RegisteredMessages::Register()
@@ -123,6 +128,8 @@ RegisteredMessages RegisteredMessages::Register()
     ids.lightControlRequest = RegisterWindowMessage(names[3]);
     ids.workToolQuery = RegisterWindowMessage(names[4]);
     ids.audioDaemon = RegisterWindowMessage(names[5]);
+    for (size_t i = 0; i < std::size(ids.gameEvents); ++i)
+        ids.gameEvents[i] = RegisterWindowMessage(names[6 + i]);
     return ids;
 }
 
@@ -141,6 +148,7 @@ CMainWnd::CMainWnd(std::string busFolder)
 {
     m_devices = std::make_unique<CDeviceList>(m_pm, this);
     m_devices->onArrivalDone = [this] { FirstShow(); };
+    m_handover = std::make_unique<LightingHandover>(*m_devices, m_pm, m_bus, m_lightSync);
     m_languages.SetAuxiliaryWindowsNotifier([this] { NotifyAuxiliaryWindows(); });
     m_exitProcess = [](int code) {
         // Ends at once: the worker threads are not joined, so no static object may be torn down
@@ -270,8 +278,8 @@ void CMainWnd::OnWindowInit()
                         window->OnSimControl(action, device);
                 });
             });
-        m_bus.Broadcast(kLightControlNotifyName, 1, 1);
     }
+    m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
     m_devices->PrebuildPages();
     PreparePanels();
@@ -434,8 +442,8 @@ void CMainWnd::OnClick(TNotifyUI& msg)
         HideToTray();
     } else if (EqualsNoCase(name, "errordevice_connect_btn")) {
         RepairSelectedMouse();
-    } else if (EqualsNoCase(name, "control_light_status")) {
-        m_lightingControl = !m_lightingControl;
+    } else if (EqualsNoCase(name, LightingHandover::kStatusControl)) {
+        m_handover->Toggle();
     } else if (EqualsNoCase(name, "minbtn")) {
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (EqualsNoCase(name, "maxbtn")) {
@@ -560,20 +568,27 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     } else if (uMsg == m_messages.instance) {
         platform::DebugOutput("软件标示 " + std::to_string(uMsg));
         FirstShow();
+    } else if (uMsg == m_messages.lightControlRequest) {
+        m_handover->OnRequest(wParam, lParam);
+    } else if (uMsg == m_messages.workToolQuery) {
+        m_handover->AnswerWorkTool(GetHWND());
     } else if (uMsg == WM_DESTROY) {
         Shutdown();
         PostQuitMessage(0);
         bHandled = FALSE;
     } else if (uMsg == WM_POWERBROADCAST) {
-        if (wParam == kPowerResumeAutomatic)
-            m_systemAwake = true;
-        else if (wParam == kPowerSuspend)
-            m_systemAwake = false;
+        if (wParam == kPowerResumeAutomatic || wParam == kPowerSuspend) {
+            m_systemAwake = wParam == kPowerResumeAutomatic;
+            m_handover->OnPower(m_systemAwake);
+        }
     } else if (!m_systemAwake) {
         bHandled = FALSE;
     } else if (m_macroPanel.IsCaptureMessage(uMsg)) {
         RECT frame = GetWindowRect();
         m_macroPanel.OnCaptureMessage(uMsg, wParam, lParam, SelectedDevice(), POINT{frame.left, frame.top});
+    } else if (IsGameEvent(uMsg)) {
+        if (m_handover->OnGameEvent(wParam, lParam))
+            SetTimer(kTimerGameEvent, LightingHandover::kGameEventMs);
     } else if (uMsg == WM_DISPLAYCHANGE) {
         m_displayChanged = true;
         Rescale();
@@ -586,6 +601,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnMenuCommand(reinterpret_cast<const MenuCmd*>(wParam));
     } else if (uMsg == kMsgDeviceArrived) {
         m_devices->OnArrived(static_cast<int>(wParam));
+        m_handover->Apply(); // a product's object may be new
     } else if (uMsg == kMsgDeviceRemoved) {
         m_devices->OnRemoved(static_cast<int>(wParam));
     } else if (uMsg == kMsgTileVisible) {
@@ -627,6 +643,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         bHandled = FALSE;
     }
     return 0;
+}
+
+bool CMainWnd::IsGameEvent(UINT uMsg) const
+{
+    return std::find(std::begin(m_messages.gameEvents), std::end(m_messages.gameEvents), uMsg) !=
+           std::end(m_messages.gameEvents);
 }
 
 void CMainWnd::ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device)
@@ -692,6 +714,9 @@ void CMainWnd::OnTimer(UINT id)
         break;
     case kTimerApplyProfile:
         m_profiles.ApplySelection(SelectedDevice());
+        break;
+    case kTimerGameEvent:
+        m_handover->OnGameEventEnd();
         break;
     default:
         break;

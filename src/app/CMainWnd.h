@@ -32,6 +32,7 @@
 
 class COrlithUSBDevice;
 class CSetWnd;
+class LightingHandover;
 class SimulatedDevices;
 struct MenuCmd;
 
@@ -43,13 +44,13 @@ struct RegisteredMessages {
     UINT lightControlRequest = 0;
     UINT workToolQuery = 0;
     UINT audioDaemon = 0;
+    UINT gameEvents[4] = {};     // "Game_Start", "Game_End", "Game_Kill", "Game_Death"
     // The registered strings in the order of the members above.
     static std::vector<std::string> Names();
     static RegisteredMessages Register();
 };
 
 extern const char kInstanceMessageName[];
-extern const char kLightControlNotifyName[];
 
 class CMainWnd : public WindowImplBase, public ReceiverImpl {
 public:
@@ -96,6 +97,8 @@ public:
     // The macro panel's commands; the input hook is connected through SetCaptureSwitch.
     MacroPanelCommands& MacroPanel() { return m_macroPanel; }
     LightSyncThread& LightSync() { return m_lightSync; }
+    // The lighting hand-over with other programs, game events and the tool window's query.
+    LightingHandover& Handover() { return *m_handover; }
     // "deng_same_mode": every connected product takes the selected one's effect, in step.
     void StartSynchronisedLighting();
     ShootCommands& Shooting() { return m_shoot; }
@@ -170,6 +173,7 @@ private:
     void StartFirmwareUpdater(COrlithUSBDevice* selected);
     // A device joined or left synchronised lighting: tiles and the sync thread follow.
     void OnSynchroChanged();
+    bool IsGameEvent(UINT uMsg) const;
 
     std::string m_busFolder;
     RegisteredMessages m_messages;
@@ -185,7 +189,7 @@ private:
     bool m_systemAwake = true;
     bool m_windowActive = false;
     bool m_displayChanged = false;
-    int m_lightingControl = 1;
+    std::unique_ptr<LightingHandover> m_handover;
     int m_dpi = 96;
     ProfileCommands m_profiles{m_pm, std::make_unique<WindowProfileDialogs>(m_pm, m_dpi)};
     KeyPanelCommands m_keyPanel{m_pm, m_profiles};

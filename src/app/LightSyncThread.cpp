@@ -39,11 +39,17 @@ void LightSyncThread::SetPaused(bool paused)
     m_wake.Set();
 }
 
+bool LightSyncThread::TakesPart(const COrlithUSBDevice& device)
+{
+    // A product whose lights another program drives keeps its last colours meanwhile.
+    return device.IsConnected() && device.IsSynchronised() && device.HostLightingControl();
+}
+
 bool LightSyncThread::AnyParticipant()
 {
     std::lock_guard guard(m_lock);
     for (COrlithUSBDevice* device : m_devices) {
-        if (device->IsConnected() && device->IsSynchronised())
+        if (TakesPart(*device))
             return true;
     }
     return false;
@@ -59,7 +65,7 @@ int LightSyncThread::Step(uint64_t nowMs)
         m_paintedSerial = m_effect.FrameSerial();
         const uint32_t colour = m_effect.Colour();
         for (COrlithUSBDevice* device : m_devices) {
-            if (!device->IsConnected() || !device->IsSynchronised())
+            if (!TakesPart(*device))
                 continue;
             for (int light = 0; light < device->LightCount(); ++light)
                 device->SetLightColour(light, colour);

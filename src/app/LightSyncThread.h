@@ -2,9 +2,9 @@
 
 // The light sync thread of the main window: while products take part in synchronised lighting,
 // it runs the synchronised effect and writes each frame's colour into every light of every
-// connected product whose synchronised-lighting flag is set, in the order mice, mouse pads,
-// headsets, keyboards. It sleeps until the next frame is due, and while nobody takes part or the
-// window is hidden, until it is woken.
+// connected product whose synchronised-lighting flag is set (while this program drives its
+// lights), in the order mice, mouse pads, headsets, keyboards. It sleeps until the next frame is
+// due, and while nobody takes part or the window is hidden, until it is woken.
 
 #include "app/LightSyncEffect.h"
 #include "platform/Event.h"
@@ -34,10 +34,12 @@ public:
     // One pass of the thread at nowMs: the milliseconds until the next frame, or
     // LightSyncEffect::kNoWake while nobody takes part. The thread's step.
     int Step(uint64_t nowMs);
-    // True when some connected device has its synchronised-lighting flag set.
+    // True when some connected device has its synchronised-lighting flag set and this program
+    // drives its lights.
     bool AnyParticipant();
 
 private:
+    static bool TakesPart(const COrlithUSBDevice& device);
     void Run(platform::Event& stop);
 
     std::mutex m_lock;

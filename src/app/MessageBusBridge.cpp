@@ -1,5 +1,6 @@
 #include "app/MessageBusBridge.h"
 
+#include "platform/HandoverMessages.h"
 #include "platform/TerminationSignals.h"
 #include "toolkit/MessageQueue.h"
 
@@ -49,6 +50,18 @@ int MessageBusBridge::Broadcast(const std::string& message, uint64_t wParam, int
     frame.wParam = wParam;
     frame.lParam = lParam;
     return m_bus.Broadcast(frame);
+}
+
+bool MessageBusBridge::SendCopyData(const std::string& endpoint, uint64_t wParam, uint32_t dataId,
+                                    const std::string& data)
+{
+    platform::BusFrame frame;
+    frame.message = HandoverMessages::kCopyData;
+    frame.wParam = wParam;
+    frame.hasData = true;
+    frame.dataId = dataId;
+    frame.data = data;
+    return m_bus.Send(endpoint, frame);
 }
 
 void MessageBusBridge::Run(platform::Event& stop)

@@ -42,6 +42,9 @@ public:
     void SetCtlHandler(CtlHandler handler) { m_onCtlRequest = std::move(handler); }
     // Sends a registered message to every other program on the bus; how many it reached.
     int Broadcast(const std::string& message, uint64_t wParam, int64_t lParam);
+    // Sends a copy-data record to one program, as WM_COPYDATA reaches a window; false when it
+    // does not listen.
+    bool SendCopyData(const std::string& endpoint, uint64_t wParam, uint32_t dataId, const std::string& data);
     platform::MessageBus& Bus() { return m_bus; }
 
 private:

@@ -70,6 +70,10 @@ public:
     int PowerQueryPause() const { return m_powerQueryPause; }
     void SetPointerOverWindow(bool over) { m_pointerOverWindow = over; }
     bool PointerOverWindow() const { return m_pointerOverWindow; }
+    // Whether this program drives the product's lights (cleared while another program does or
+    // the machine sleeps); the main window sets it. Read by the lighting threads.
+    virtual void SetHostLightingControl(bool on) { m_hostLightingControl = on; }
+    bool HostLightingControl() const { return m_hostLightingControl; }
 
     // Opens the channel on a command slot's path (receiver slots in receiver mode) when it is
     // not open yet, stores the identity and arms tile timer 1001. False when the open failed.
@@ -297,6 +301,7 @@ private:
     platform::Event m_lightingWake{platform::Event::Mode::AutoReset};
     std::atomic<bool> m_lightingPaused{false};
     std::atomic<bool> m_synchronised{false};
+    std::atomic<bool> m_hostLightingControl{true};
     bool m_lightingThreadEnabled = true;
     std::string m_lightingStopText = "MS灯光线程设定退出";
     platform::WorkerThread m_lightingThread{"lighting"};

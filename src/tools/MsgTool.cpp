@@ -10,8 +10,12 @@
 //   qv742-msg sim ui "ACTION CONTROL [VALUE]"          (click, select, value, item; see ControlDriver)
 //   qv742-msg sim ui "menu ITEM"                       (an item of the tray menu, e.g. exit)
 //   qv742-msg endpoints
+//   qv742-msg takeover | giveback                     (another program takes the lights, gives them back)
+//   qv742-msg game start|end|kill|death CODE MODE      (a game event: CODE 0 starts a run, MODE the lighting mode)
+//   qv742-msg worktool [--timeout MS]                 (asks as the tool window, prints the program's answer)
 
 #include "platform/MessageBus.h"
+#include "tools/HandoverCommands.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -37,7 +41,10 @@ int Usage()
                "       qv742-msg sim plug|unplug|link|unlink|press DEVICE\n"
                "       qv742-msg sim effect DEVICE:MODE:SPEED\n"
                "       qv742-msg sim ui \"ACTION CONTROL [VALUE]\"\n"
-               "       qv742-msg endpoints\n",
+               "       qv742-msg endpoints\n"
+               "       qv742-msg takeover | giveback\n"
+               "       qv742-msg game start|end|kill|death CODE MODE\n"
+               "       qv742-msg worktool [--timeout MS]\n",
                stderr);
     return 2;
 }
@@ -154,6 +161,8 @@ int main(int argc, char** argv)
         return Listen(options);
     if (command == "sim")
         return SimControl(options);
+    if (int result = RunHandoverCommand(command, options.positional, options.timeoutMs); result >= 0)
+        return result;
     if (command == "endpoints") {
         for (const std::string& name : platform::MessageBus().Endpoints())
             std::puts(name.c_str());

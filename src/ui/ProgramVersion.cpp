@@ -20,3 +20,15 @@ int ProgramVersionNumber()
     }
     return std::atoi(digits.c_str());
 }
+
+std::array<int, 4> ProgramVersionParts()
+{
+    std::array<int, 4> parts {};
+    const char* c = QV742_VERSION;
+    for (size_t i = 0; i < parts.size() && *c; ++i) {
+        char* end = nullptr;
+        parts[i] = static_cast<int>(std::strtol(c, &end, 10));
+        c = *end == '.' ? end + 1 : end;
+    }
+    return parts;
+}

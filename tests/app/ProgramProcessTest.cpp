@@ -5,6 +5,7 @@
 #include "profile/JsonFile.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,42 @@ TEST(ProgramProcess, AStartThatCannotReachItsDisplayEndsWithTheMessageAndZero)
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << run.Output();
         EXPECT_EQ(WEXITSTATUS(*status), 0);
         EXPECT_NE(run.Output().find("no display"), std::string::npos) << run.Output();
+    }
+}
+
+// The tray as a desktop sees it, on a private X server and session bus: where a StatusNotifier
+// watcher serves, the program's icon registers with it as an item; where none does, the icon
+// docks in the X11 tray.
+TEST(ProgramProcess, TheTrayIconGoesToTheStatusNotifierWatcherOrElseToTheX11Tray)
+{
+    testsupport::XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty());
+    for (const char* tray : {"sni", "xembed"}) {
+        SCOPED_TRACE(tray);
+        testsupport::TempFolder dir;
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        const std::string address = "unix:path=" + dir / "bus";
+        ProgramRun bus(dir.Path(), {}, {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                       "dbus-daemon.txt");
+        ASSERT_TRUE(WaitUntil(bus, [&] { return fs::exists(dir / "bus"); })) << bus.Output();
+        const std::map<std::string, std::string> desktop = {
+            {"DISPLAY", xvfb.Name()}, {"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_CURRENT_DESKTOP", ""}};
+        ProgramRun host(dir.Path(), desktop, {"tests/tray_host", tray}, "tray_host.txt");
+        ASSERT_TRUE(WaitUntil(host, [&] { return host.Output().find("ready") != std::string::npos; }))
+            << xvfb.Name() << " " << host.Output();
+
+        std::map<std::string, std::string> environment = desktop;
+        environment.insert({{"XDG_RUNTIME_DIR", dir / "run"},
+                            {"XDG_DATA_HOME", dir / "data"},
+                            {"XDG_CONFIG_HOME", dir / "config"},
+                            {"XDG_STATE_HOME", dir / "state"},
+                            {"QV742_SIM", "mouse"},
+                            {"QT_QPA_PLATFORM", "xcb"}});
+        ProgramRun run(dir.Path(), environment);
+        const std::string expected = std::string(tray) == "sni" ? "item " : "dock ";
+        EXPECT_TRUE(WaitUntil(run, [&] { return host.Output().find(expected) != std::string::npos; }))
+            << xvfb.Name() << " " << host.Output() << run.Output();
     }
 }
 

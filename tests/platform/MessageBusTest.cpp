@@ -1,5 +1,6 @@
 #include "platform/MessageBus.h"
 #include "platform/SingleInstance.h"
+#include "platform/WorkToolBlock.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,36 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoes)
     EXPECT_FALSE(second.Acquire());
     first.reset();
     EXPECT_TRUE(second.Acquire());
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorkToolBlock, RoundTripsAndRefusesWrongSizesAndCounts)
+{
+    WorkToolBlock block;
+    block.version[0] = 2;
+    block.version[3] = 0x102; // one byte each on the wire
+    block.families = {{0x320F, 0x22A4, 2}, {0x0C76, 0x1630, 7}};
+    const std::string bytes = block.Pack();
+    ASSERT_EQ(bytes.size(), WorkToolBlock::kSize);
+    auto back = WorkToolBlock::Unpack(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->version[0], 2);
+    EXPECT_EQ(back->version[3], 2);
+    ASSERT_EQ(back->families.size(), 2u);
+    EXPECT_EQ(back->families[1].productId, 0x1630);
+    EXPECT_EQ(back->families[1].kind, 7);
+
+    auto withCount = [&](int32_t count) {
+        std::string changed = bytes;
+        std::memcpy(changed.data() + 16, &count, sizeof count);
+        return changed;
+    };
+    for (const std::string& wrong : {bytes.substr(0, 1023), bytes + "x", withCount(-1), withCount(84)})
+        EXPECT_FALSE(WorkToolBlock::Unpack(wrong));
+    EXPECT_TRUE(WorkToolBlock::Unpack(withCount(83)));
 }
 
 } // namespace

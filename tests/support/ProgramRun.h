@@ -27,8 +27,9 @@ public:
     // Deadlines only keep a broken run from hanging the suite; they are far above what a run needs.
     static constexpr auto kEndDeadline = std::chrono::seconds(30);
 
-    // args[0] is the program's file name in the build folder (qv742-core when args is empty);
-    // an empty value in changes removes the variable. output names the file in folder.
+    // args[0] is the program's file name in the build folder (qv742-core when args is empty), or
+    // a program found on PATH when the build folder has none of that name; an empty value in
+    // changes removes the variable. output names the file in folder.
     ProgramRun(const std::string& folder, const std::map<std::string, std::string>& changes,
                std::vector<std::string> args = {}, const std::string& output = "output.txt")
         : m_output(folder + "/" + output)
@@ -56,7 +57,9 @@ public:
 
         if (args.empty())
             args.push_back("qv742-core");
-        args[0] = std::string(QV742_TEST_BINARY_DIR) + "/" + args[0];
+        const std::string built = std::string(QV742_TEST_BINARY_DIR) + "/" + args[0];
+        if (::access(built.c_str(), X_OK) == 0)
+            args[0] = built;
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -65,7 +68,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
