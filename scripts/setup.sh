@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth imagemagick x11-utils xdotool
   librsvg2-bin desktop-file-utils appstream lintian
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

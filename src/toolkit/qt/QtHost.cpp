@@ -2,6 +2,7 @@
 
 #include "toolkit/MessageQueue.h"
 #include "toolkit/WindowWnd.h"
+#include "toolkit/qt/QtAccessible.h"
 #include "toolkit/qt/QtImage.h"
 #include "toolkit/qt/QtPainter.h"
 #include "toolkit/qt/QtTrayIcon.h"
@@ -90,12 +91,14 @@ CQtHost::CQtHost(int& argc, char** argv)
     m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Serve(); });
     CMessageQueue::Instance().Reset();
+    m_accessible = std::make_unique<CQtAccessible>();
     SetUIHost(this);
 }
 
 CQtHost::~CQtHost()
 {
     SetUIHost(nullptr);
+    m_accessible.reset();
     m_timer.reset();
     m_dispatcher.reset();
 }

@@ -1,0 +1,297 @@
+"""Drives the running program through AT-SPI as a screen reader or a test tool would.
+
+Starts its own Xvfb, session bus and AT-SPI bus launcher, then the program with a simulated
+mouse and isolated XDG folders; finds the slider named "DPI stage 1" on the program's
+accessibility tree, sets its value through the Value interface and waits for the profile file
+to take the new stage. Every process it started is stopped at the end.
+
+usage: atspi_dpi_slider.py BUILD_DIR    (exit 0 passed, 1 failed, 77 skipped)
+"""
+
+import glob
+import importlib.util
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+PROGRAM_NAME = "qv742-core"
+SLIDER_NAME = "DPI stage 1"
+# Sanitizer builds start several times slower; every wait below is a bound, not a sleep.
+WAIT_SECONDS = 90 if os.environ.get("QV742_SANITIZED") else 45
+
+
+class Failure(Exception):
+    pass
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def wait_for(what, probe, seconds=WAIT_SECONDS, interval=0.2):
+    """Polls probe until it answers something true; fails with what after seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {seconds} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Processes:
+    """Starts the helpers in one new process group and stops them all at the end."""
+
+    def __init__(self, work):
+        self.work = work
+        self.group = None
+        self.started = []
+
+    def start(self, name, argv, env, **options):
+        log_file = open(os.path.join(self.work, name + ".log"), "wb")
+        if self.group is None:
+            options["start_new_session"] = True
+        else:
+            options["process_group"] = self.group
+        process = subprocess.Popen(argv, env=env, stdout=log_file, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, **options)
+        log_file.close()
+        if self.group is None:
+            self.group = process.pid
+        self.started.append((name, process))
+        return process
+
+    def log_of(self, name):
+        try:
+            with open(os.path.join(self.work, name + ".log"), "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    def stop_all(self):
+        for _, process in reversed(self.started):
+            if process.poll() is None:
+                process.terminate()
+        for _, process in reversed(self.started):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        # What the helpers started in turn (the accessibility bus and its registry daemon).
+        if self.group is not None:
+            try:
+                os.killpg(self.group, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
+def read_pipe_line(fd, what, process, seconds=20):
+    """The first line a helper writes to the pipe fd (a display number, a bus address)."""
+    os.set_blocking(fd, False)
+    data = b""
+    deadline = time.monotonic() + seconds
+    while b"\n" not in data:
+        if process.poll() is not None:
+            raise Failure(f"{what} ended with code {process.returncode}")
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not answer within {seconds} s")
+        try:
+            chunk = os.read(fd, 256)
+            data += chunk
+        except BlockingIOError:
+            time.sleep(0.05)
+    os.close(fd)
+    return data.split(b"\n")[0].decode().strip()
+
+
+def start_display(processes, env):
+    read_fd, write_fd = os.pipe()
+    xvfb = processes.start("xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24",
+                                    "-nolisten", "tcp"], env, pass_fds=(write_fd,))
+    os.close(write_fd)
+    return ":" + read_pipe_line(read_fd, "Xvfb", xvfb)
+
+
+def start_session_bus(processes, env, work):
+    read_fd, write_fd = os.pipe()
+    bus = processes.start("session-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                          "--address=unix:path=" + os.path.join(work, "session-bus"),
+                                          "--print-address=" + str(write_fd)], env, pass_fds=(write_fd,))
+    os.close(write_fd)
+    return read_pipe_line(read_fd, "the session bus", bus)
+
+
+def name_has_owner(env, name):
+    answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                            env=env, capture_output=True, text=True, timeout=10)
+    return "boolean true" in answer.stdout
+
+
+def find_launcher():
+    for path in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"):
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def find_application(pyatspi):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == PROGRAM_NAME:
+            return app
+    return None
+
+
+def find_slider(pyatspi, app):
+    """Depth first through the whole tree: hidden pages are on it too, marked not showing."""
+    stack = [app]
+    visited = 0
+    while stack:
+        node = stack.pop()
+        visited += 1
+        if node.getRole() == pyatspi.ROLE_SLIDER and node.name == SLIDER_NAME:
+            return node, visited
+        for i in range(node.childCount - 1, -1, -1):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                stack.append(child)
+    return None, visited
+
+
+def stage_one_dpis(data_home):
+    """Stage 1's DPI in every mouse profile file, by file."""
+    dpis = {}
+    for path in glob.glob(os.path.join(data_home, "QV742-CORE", "mouse", "*.json")):
+        try:
+            with open(path, encoding="utf-8") as f:
+                document = json.load(f)
+            stage = document["Device"][0]["DPIStages"]["StageDPIs"][0]
+            dpis[os.path.basename(path)] = (stage["StageDPIX"], stage["StageDPIY"])
+        except (OSError, ValueError, KeyError, IndexError, TypeError):
+            continue
+    return dpis
+
+
+def run(build, work, processes):
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QV742_DATA_DIR",
+                          "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "LANGUAGE")}
+    folders = {name: os.path.join(work, name) for name in ("data", "config", "state", "runtime")}
+    for path in folders.values():
+        os.makedirs(path, mode=0o700)
+    env.update(XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
+               XDG_STATE_HOME=folders["state"], XDG_RUNTIME_DIR=folders["runtime"], LANG="C.UTF-8")
+
+    env["DISPLAY"] = start_display(processes, env)
+    env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, env, work)
+    processes.start("at-spi-bus-launcher", [find_launcher(), "--launch-immediately"], env)
+    wait_for("the AT-SPI bus launcher to own org.a11y.Bus", lambda: name_has_owner(env, "org.a11y.Bus"))
+
+    program_env = dict(env, QV742_SIM="mouse", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    program = processes.start("program", [os.path.join(build, PROGRAM_NAME)], program_env, cwd=work)
+
+    # libatspi finds the accessibility bus through the session bus given in the environment.
+    os.environ.update(DISPLAY=env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"])
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    import pyatspi
+
+    def alive():
+        if program.poll() is not None:
+            raise Failure(f"the program ended with code {program.returncode}")
+
+    def application():
+        alive()
+        return find_application(pyatspi)
+
+    app = wait_for(f"'{PROGRAM_NAME}' on the AT-SPI registry", application)
+    log(f"found {PROGRAM_NAME} on the registry")
+
+    started = time.monotonic()
+    found = {}
+
+    def slider():
+        alive()
+        node, found["visited"] = find_slider(pyatspi, app)
+        return node
+
+    node = wait_for(f"a slider named '{SLIDER_NAME}'", slider, interval=1.0)
+    log(f"found '{SLIDER_NAME}' after visiting {found['visited']} objects "
+        f"in {time.monotonic() - started:.1f} s")
+
+    value = node.queryValue()
+    before_value = value.currentValue
+    log(f"slider value {before_value} in [{value.minimumValue}, {value.maximumValue}]")
+    if value.maximumValue <= value.minimumValue:
+        raise Failure(f"the slider's range is empty: [{value.minimumValue}, {value.maximumValue}]")
+    before = wait_for("a mouse profile file with DPI stages", lambda: stage_one_dpis(folders["data"]))
+    target = value.minimumValue + (value.maximumValue - value.minimumValue) // 4
+    if target == before_value:
+        target += 10
+    value.currentValue = target
+
+    def profile_changed():
+        alive()
+        now = stage_one_dpis(folders["data"])
+        changed = {name: dpi for name, dpi in now.items() if before.get(name) != dpi}
+        return changed
+
+    changed = wait_for("the profile file to take the new stage 1 DPI", profile_changed)
+    log(f"profile stage 1 DPI was {before}, now {changed}")
+    if value.currentValue != target:
+        raise Failure(f"the slider reads {value.currentValue} after it was set to {target}")
+
+    program.terminate()
+    try:
+        code = program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end within 30 s of SIGTERM")
+    if code != 0:
+        raise Failure(f"the program ended with code {code} after SIGTERM")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    missing = [tool for tool in ("Xvfb", "dbus-daemon", "dbus-send") if shutil.which(tool) is None]
+    if not find_launcher():
+        missing.append("at-spi-bus-launcher")
+    # Looked for, not imported: it connects to the buses given in the environment when loaded.
+    if importlib.util.find_spec("pyatspi") is None:
+        missing.append("python3-pyatspi")
+    if missing:
+        log("skipped: not installed: " + ", ".join(missing))
+        return SKIPPED
+
+    work = tempfile.mkdtemp(prefix="qv742-atspi-")
+    processes = Processes(work)
+    try:
+        run(build, work, processes)
+        log("passed: the slider set through AT-SPI changed the profile file")
+        return 0
+    except Failure as failure:
+        log(f"FAIL: {failure}")
+        for name, _ in processes.started:
+            text = processes.log_of(name).strip()
+            if text:
+                log(f"--- {name} log (last lines)")
+                log("\n".join(text.splitlines()[-30:]))
+        return 1
+    finally:
+        processes.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
