@@ -2,8 +2,9 @@
 
 Starts its own Xvfb, session bus and AT-SPI bus launcher, then the program with a simulated
 mouse and isolated XDG folders; finds the slider named "DPI stage 1" on the program's
-accessibility tree, sets its value through the Value interface and waits for the profile file
-to take the new stage. Every process it started is stopped at the end.
+accessibility tree, opens its page with the "Performance" tab's Press action, sets the slider
+through the Value interface and waits for the profile file to take the new stage. Every
+process it started is stopped at the end.
 
 usage: atspi_dpi_slider.py BUILD_DIR    (exit 0 passed, 1 failed, 77 skipped)
 """
@@ -21,7 +22,9 @@ import time
 
 SKIPPED = 77
 PROGRAM_NAME = "qv742-core"
+# In English: the program takes its first language from LANG.
 SLIDER_NAME = "DPI stage 1"
+PAGE_NAME = "Performance"
 # Sanitizer builds start several times slower; every wait below is a bound, not a sleep.
 WAIT_SECONDS = 90 if os.environ.get("QV742_SANITIZED") else 45
 
@@ -47,24 +50,17 @@ def wait_for(what, probe, seconds=WAIT_SECONDS, interval=0.2):
 
 
 class Processes:
-    """Starts the helpers in one new process group and stops them all at the end."""
+    """Starts each helper in a process group of its own and stops the groups at the end, so
+    what a helper starts in turn (the accessibility bus, its registry daemon) stops too."""
 
     def __init__(self, work):
         self.work = work
-        self.group = None
         self.started = []
 
     def start(self, name, argv, env, **options):
-        log_file = open(os.path.join(self.work, name + ".log"), "wb")
-        if self.group is None:
-            options["start_new_session"] = True
-        else:
-            options["process_group"] = self.group
-        process = subprocess.Popen(argv, env=env, stdout=log_file, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, **options)
-        log_file.close()
-        if self.group is None:
-            self.group = process.pid
+        with open(os.path.join(self.work, name + ".log"), "wb") as log_file:
+            process = subprocess.Popen(argv, env=env, stdout=log_file, stderr=subprocess.STDOUT,
+                                       stdin=subprocess.DEVNULL, start_new_session=True, **options)
         self.started.append((name, process))
         return process
 
@@ -85,11 +81,10 @@ class Processes:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
-        # What the helpers started in turn (the accessibility bus and its registry daemon).
-        if self.group is not None:
+        for _, process in self.started:
             try:
-                os.killpg(self.group, signal.SIGTERM)
-            except ProcessLookupError:
+                os.killpg(process.pid, signal.SIGTERM)
+            except (ProcessLookupError, PermissionError):
                 pass
 
 
@@ -115,7 +110,7 @@ def read_pipe_line(fd, what, process, seconds=20):
 def start_display(processes, env):
     read_fd, write_fd = os.pipe()
     xvfb = processes.start("xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24",
-                                    "-nolisten", "tcp"], env, pass_fds=(write_fd,))
+                                    "-nolisten", "tcp", "-noreset"], env, pass_fds=(write_fd,))
     os.close(write_fd)
     return ":" + read_pipe_line(read_fd, "Xvfb", xvfb)
 
@@ -152,14 +147,15 @@ def find_application(pyatspi):
     return None
 
 
-def find_slider(pyatspi, app):
-    """Depth first through the whole tree: hidden pages are on it too, marked not showing."""
+def find_named(app, roles, name):
+    """Depth first through the whole tree (hidden pages are on it too, marked not showing):
+    the first object of one of the roles with the name, and how many objects were visited."""
     stack = [app]
     visited = 0
     while stack:
         node = stack.pop()
         visited += 1
-        if node.getRole() == pyatspi.ROLE_SLIDER and node.name == SLIDER_NAME:
+        if node.getRole() in roles and node.name == name:
             return node, visited
         for i in range(node.childCount - 1, -1, -1):
             child = node.getChildAtIndex(i)
@@ -168,10 +164,22 @@ def find_slider(pyatspi, app):
     return None, visited
 
 
+def press(pyatspi, node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise Failure(f"'{node.name}' offers no Press action, only {names}")
+    action.doAction(names.index("Press"))
+
+
+def showing(pyatspi, node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def stage_one_dpis(data_home):
     """Stage 1's DPI in every mouse profile file, by file."""
     dpis = {}
-    for path in glob.glob(os.path.join(data_home, "QV742-CORE", "mouse", "*.json")):
+    for path in glob.glob(os.path.join(data_home, "QV742-CORE", "mouse", "*.[Jj]son")):
         try:
             with open(path, encoding="utf-8") as f:
                 document = json.load(f)
@@ -185,12 +193,13 @@ def stage_one_dpis(data_home):
 def run(build, work, processes):
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QV742_DATA_DIR",
-                          "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "LANGUAGE")}
+                          "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "LANGUAGE", "LC_ALL",
+                          "LC_MESSAGES")}
     folders = {name: os.path.join(work, name) for name in ("data", "config", "state", "runtime")}
     for path in folders.values():
         os.makedirs(path, mode=0o700)
     env.update(XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
-               XDG_STATE_HOME=folders["state"], XDG_RUNTIME_DIR=folders["runtime"], LANG="C.UTF-8")
+               XDG_STATE_HOME=folders["state"], XDG_RUNTIME_DIR=folders["runtime"], LANG="en_US.UTF-8")
 
     env["DISPLAY"] = start_display(processes, env)
     env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, env, work)
@@ -221,12 +230,20 @@ def run(build, work, processes):
 
     def slider():
         alive()
-        node, found["visited"] = find_slider(pyatspi, app)
+        node, found["visited"] = find_named(app, (pyatspi.ROLE_SLIDER,), SLIDER_NAME)
         return node
 
     node = wait_for(f"a slider named '{SLIDER_NAME}'", slider, interval=1.0)
     log(f"found '{SLIDER_NAME}' after visiting {found['visited']} objects "
         f"in {time.monotonic() - started:.1f} s")
+
+    # As a user would: open the page the slider is on (a hidden slider takes no value).
+    if not showing(pyatspi, node):
+        tab, _ = find_named(app, (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB), PAGE_NAME)
+        if tab is None:
+            raise Failure(f"'{SLIDER_NAME}' is not showing and there is no tab '{PAGE_NAME}' to show it")
+        press(pyatspi, tab)
+        wait_for(f"'{SLIDER_NAME}' to show after pressing '{PAGE_NAME}'", lambda: showing(pyatspi, node))
 
     value = node.queryValue()
     before_value = value.currentValue
@@ -280,9 +297,10 @@ def main():
         run(build, work, processes)
         log("passed: the slider set through AT-SPI changed the profile file")
         return 0
-    except Failure as failure:
+    except Exception as failure:  # a Failure, or a helper or AT-SPI call that broke
         log(f"FAIL: {failure}")
-        for name, _ in processes.started:
+        for name, process in processes.started:
+            log(f"--- {name}: pid {process.pid}, {'running' if process.poll() is None else 'ended with ' + str(process.returncode)}")
             text = processes.log_of(name).strip()
             if text:
                 log(f"--- {name} log (last lines)")
