@@ -3,8 +3,8 @@
 Starts its own Xvfb, session bus and AT-SPI bus launcher, then the program with a simulated
 mouse and isolated XDG folders; finds the slider named "DPI stage 1" on the program's
 accessibility tree, opens its page with the "Performance" tab's Press action, sets the slider
-through the Value interface and waits for the profile file to take the new stage. Every
-process it started is stopped at the end.
+through the Value interface and waits for the profile file to take the new stage and for the
+slider's value-change event. Every process it started is stopped at the end.
 
 usage: atspi_dpi_slider.py BUILD_DIR    (exit 0 passed, 1 failed, 77 skipped)
 """
@@ -213,6 +213,7 @@ def run(build, work, processes):
     os.environ.update(DISPLAY=env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"])
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     import pyatspi
+    from gi.repository import GLib
 
     def alive():
         if program.poll() is not None:
@@ -224,6 +225,11 @@ def run(build, work, processes):
 
     app = wait_for(f"'{PROGRAM_NAME}' on the AT-SPI registry", application)
     log(f"found {PROGRAM_NAME} on the registry")
+    # Live changes: the program learns of this listener from the registry and reports values.
+    value_events = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: value_events.append(event.source.name if event.source else ""),
+        "object:property-change:accessible-value")
 
     started = time.monotonic()
     found = {}
@@ -266,6 +272,14 @@ def run(build, work, processes):
     log(f"profile stage 1 DPI was {before}, now {changed}")
     if value.currentValue != target:
         raise Failure(f"the slider reads {value.currentValue} after it was set to {target}")
+
+    def value_event():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return SLIDER_NAME in value_events
+
+    wait_for(f"a value-change event from '{SLIDER_NAME}'", value_event)
+    log(f"value-change events from: {sorted(set(value_events))}")
 
     program.terminate()
     try:
