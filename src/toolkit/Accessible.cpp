@@ -138,6 +138,9 @@ bool CAccessible::SetValue(CControlUI& control, int value)
 
 std::string CAccessible::TextValue(CControlUI& control)
 {
+    // A password is not read out.
+    if (auto* edit = static_cast<CEditUI*>(control.GetInterface("Edit")); edit && edit->IsPasswordMode())
+        return std::string();
     return ShowsValue(control) && !control.GetInterface("Progress") ? control.GetText() : std::string();
 }
 

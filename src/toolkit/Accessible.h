@@ -74,7 +74,7 @@ public:
     static bool Value(CControlUI& control, TAccessibleValue& value);
     // Moves an enabled slider as a user's drag ends: the value (clamped), then "valuechanged".
     static bool SetValue(CControlUI& control, int value);
-    // A field's text or a combo's selected row; empty for other controls.
+    // A field's text (none for a password) or a combo's selected row; empty for other controls.
     static std::string TextValue(CControlUI& control);
     // The control's press: a button's click, an option's selection, a check box's toggle, a
     // row's selection. False when the control has none or is disabled or hidden.

@@ -1,6 +1,7 @@
 #include "ToolkitFixture.h"
 
 #include "toolkit/ContainerUI.h"
+#include "toolkit/EditUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/SliderUI.h"
 #include "toolkit/qt/QtAccessible.h"
@@ -186,6 +187,20 @@ TEST_F(QtAccessibleTest, ValuesAndActionsActAsTheUserWould)
     window->TakeNotes();
     Find("edit")->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(window->GetPaintManager().GetFocus(), window->Find("edit"));
+
+    // A field is read, and its caret and selection moved, through the text interface.
+    QAccessibleTextInterface* field = Find("edit")->textInterface();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(0, field->characterCount()).toStdString(), "800");
+    field->setSelection(0, 1, 9);
+    int first = -1, last = -1;
+    field->selection(0, &first, &last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 3)) << "clamped to the text";
+    EXPECT_EQ(field->cursorPosition(), 3);
+    static_cast<CEditUI*>(window->Find("edit"))->SetPasswordMode(true);
+    EXPECT_EQ(field->characterCount(), 0) << "a password is not read out";
+    EXPECT_EQ(Find("edit")->text(QAccessible::Value).toStdString(), "");
+    EXPECT_EQ(Find("label")->textInterface(), nullptr);
 }
 
 TEST_F(QtAccessibleTest, ChangesReachAssistiveTechnologyAsEvents)

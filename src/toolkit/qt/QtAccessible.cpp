@@ -1,8 +1,10 @@
 #include "toolkit/qt/QtAccessible.h"
 
+#include "toolkit/EditUI.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/WindowWnd.h"
 #include "toolkit/qt/QtAccessibleControl.h"
+#include "toolkit/qt/QtAccessibleEdit.h"
 #include "toolkit/qt/QtAccessibleWindow.h"
 #include "toolkit/qt/QtWindow.h"
 
@@ -39,7 +41,8 @@ QAccessibleInterface* CQtAccessible::InterfaceOf(CControlUI& control)
 {
     if (QAccessibleInterface* known = KnownInterfaceOf(control))
         return known;
-    auto* iface = new CQtAccessibleControl(control);
+    auto* edit = static_cast<CEditUI*>(control.GetInterface("Edit"));
+    CQtAccessibleControl* iface = edit ? new CQtAccessibleEdit(*edit) : new CQtAccessibleControl(control);
     s_ids[&control] = QAccessible::registerAccessibleInterface(iface);
     return iface;
 }
