@@ -318,7 +318,7 @@ def main():
             text = processes.log_of(name).strip()
             if text:
                 log(f"--- {name} log (last lines)")
-                log("\n".join(text.splitlines()[-30:]))
+                log("\n".join(text.splitlines()[-int(os.environ.get("QV742_LOG_LINES", "30")):]))
         return 1
     finally:
         processes.stop_all()

@@ -206,11 +206,12 @@ TEST_F(QtAccessibleTest, ValuesAndActionsActAsTheUserWould)
 TEST_F(QtAccessibleTest, ChangesReachAssistiveTechnologyAsEvents)
 {
     RecordingAccessible accessible; // hears the toolkit's changes in place of the host's
-    for (const char* seen : {"slider", "option_a", "option_b", "label", "hidden", "button"})
+    for (const char* seen : {"slider", "option_a", "option_b", "label", "edit", "hidden", "button"})
         Find(seen);
 
     static_cast<CSliderUI*>(window->Find("slider"))->SetValue(200);
     window->Find("label")->SetText("Bye");
+    window->Find("edit")->SetText("1600");
     window->Find("option_b")->SetEnabled(true);
     static_cast<COptionUI*>(window->Find("option_b"))->Selected(true, false);
     window->Find("hidden")->SetVisible(true);
@@ -221,6 +222,7 @@ TEST_F(QtAccessibleTest, ChangesReachAssistiveTechnologyAsEvents)
     EXPECT_EQ(accessible.events, (std::vector<std::pair<E, std::string>>{
                             {QAccessible::ValueChanged, "DPI stage 1"},
                             {QAccessible::NameChanged, "Bye"},
+                            {QAccessible::TextUpdated, "DPI"},
                             {QAccessible::StateChanged, "B"},
                             {QAccessible::StateChanged, "A"}, // unchecked by the group
                             {QAccessible::StateChanged, "B"},

@@ -122,9 +122,12 @@ void CQtAccessible::OnAccessibleChange(CControlUI& control, EAccessibleChange ch
         return;
     }
     case EAccessibleChange::Text: {
-        std::string value = CAccessible::TextValue(control);
-        if (control.GetInterface("Edit") || control.GetInterface("Combo")) {
-            QAccessibleValueChangeEvent event(iface, QString::fromStdString(value));
+        if (auto* edit = dynamic_cast<CQtAccessibleEdit*>(iface)) {
+            QString old = edit->SwapShownText();
+            QAccessibleTextUpdateEvent event(iface, 0, old, edit->text(0, edit->characterCount()));
+            Post(event);
+        } else if (control.GetInterface("Combo")) {
+            QAccessibleValueChangeEvent event(iface, QString::fromStdString(CAccessible::TextValue(control)));
             Post(event);
         } else {
             QAccessibleEvent event(iface, QAccessible::NameChanged);

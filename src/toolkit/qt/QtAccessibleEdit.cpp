@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-CQtAccessibleEdit::CQtAccessibleEdit(CEditUI& edit) : CQtAccessibleControl(edit) {}
+CQtAccessibleEdit::CQtAccessibleEdit(CEditUI& edit) : CQtAccessibleControl(edit), m_shownText(Text()) {}
 
 CEditUI* CQtAccessibleEdit::Edit() const
 {
@@ -15,6 +15,13 @@ CEditUI* CQtAccessibleEdit::Edit() const
 QString CQtAccessibleEdit::Text() const
 {
     return Edit() ? QString::fromStdString(CAccessible::TextValue(*Edit())) : QString();
+}
+
+QString CQtAccessibleEdit::SwapShownText()
+{
+    QString old = m_shownText;
+    m_shownText = Text();
+    return old;
 }
 
 void* CQtAccessibleEdit::interface_cast(QAccessible::InterfaceType type)

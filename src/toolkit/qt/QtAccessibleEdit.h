@@ -29,8 +29,13 @@ public:
 
     using CQtAccessibleControl::text;
 
+    // The text as assistive technology last heard of it; the current text from now on.
+    QString SwapShownText();
+
 private:
     // The field while it lives; null once it is gone.
     CEditUI* Edit() const;
     QString Text() const;
+
+    QString m_shownText;
 };

@@ -31,8 +31,17 @@ const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 742);
 class CDispatcher : public QObject {
 public:
     explicit CDispatcher(std::function<void()> serve) : m_serve(std::move(serve)) {}
+    // Any thread. Qt's queue lock orders the event's writing before its reading, but it is a
+    // futex that race detectors cannot see; the counter's release and acquire show it to them.
+    void PostWake()
+    {
+        auto* wake = new QEvent(kWakeEvent);
+        m_posted.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(this, wake);
+    }
     bool event(QEvent* e) override
     {
+        m_posted.load(std::memory_order_acquire);
         if (e->type() != kWakeEvent)
             return QObject::event(e);
         m_serve();
@@ -41,6 +50,7 @@ public:
 
 private:
     std::function<void()> m_serve;
+    std::atomic<unsigned> m_posted{0};
 };
 
 // The widgets Qt draws for us (file dialogs, tool tips) in the program's dark theme.
@@ -111,7 +121,7 @@ uint64_t CQtHost::NowMs()
 void CQtHost::WakeUp()
 {
     if (!m_wakePosted.exchange(true))
-        QCoreApplication::postEvent(m_dispatcher.get(), new QEvent(kWakeEvent));
+        static_cast<CDispatcher*>(m_dispatcher.get())->PostWake();
 }
 
 void CQtHost::Serve()
