@@ -149,18 +149,21 @@ def find_application(pyatspi):
 
 def find_named(app, roles, name):
     """Depth first through the whole tree (hidden pages are on it too, marked not showing):
-    the first object of one of the roles with the name, and how many objects were visited."""
+    the first object of one of the roles with the name, and how many objects were visited.
+    An object that goes away while it is read (the window is still being built) is passed over;
+    the caller looks again."""
     stack = [app]
     visited = 0
     while stack:
         node = stack.pop()
         visited += 1
-        if node.getRole() in roles and node.name == name:
-            return node, visited
-        for i in range(node.childCount - 1, -1, -1):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                stack.append(child)
+        try:
+            if node.getRole() in roles and node.name == name:
+                return node, visited
+            children = [node.getChildAtIndex(i) for i in range(node.childCount - 1, -1, -1)]
+        except Exception:  # GLib.Error from libatspi: no such object any more
+            continue
+        stack.extend(child for child in children if child is not None)
     return None, visited
 
 
