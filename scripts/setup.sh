@@ -14,6 +14,7 @@ packages=(
   xvfb xauth imagemagick x11-utils xdotool dbus-daemon
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

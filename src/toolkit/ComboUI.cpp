@@ -1,5 +1,6 @@
 #include "toolkit/ComboUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/ComboWnd.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/UIParse.h"
@@ -27,6 +28,8 @@ void* CComboUI::GetInterface(std::string_view name)
 bool CComboUI::SelectItem(int index, bool takeFocus, bool triggerEvent)
 {
     bool done = CListOwnerBase<CContainerUI>::SelectItem(index, false, triggerEvent);
+    if (done)
+        CAccessible::Notify(*this, EAccessibleChange::Text);
     if (takeFocus)
         SetFocus();
     if (m_pWindow)

@@ -1,5 +1,6 @@
 #include "toolkit/ControlUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/ResourceManager.h"
@@ -9,6 +10,7 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI()
 {
+    CAccessible::Notify(*this, EAccessibleChange::Destroyed);
     if (m_pManager)
         m_pManager->ReapObjects(this);
 }
@@ -77,6 +79,7 @@ void CControlUI::SetText(const CDuiString& text)
         return;
     m_sText = text;
     Invalidate();
+    CAccessible::Notify(*this, EAccessibleChange::Text);
 }
 
 void CControlUI::SetBkColor(DWORD argb)
@@ -244,6 +247,14 @@ void CControlUI::SetToolTip(const CDuiString& text)
     m_sToolTip = text;
 }
 
+void CControlUI::SetAccessibleName(const CDuiString& name)
+{
+    if (m_sAccessibleName == name)
+        return;
+    m_sAccessibleName = name;
+    CAccessible::Notify(*this, EAccessibleChange::Text);
+}
+
 void CControlUI::SetVisible(bool visible)
 {
     if (m_bVisible == visible)
@@ -252,15 +263,20 @@ void CControlUI::SetVisible(bool visible)
     m_bVisible = visible;
     if (m_bFocused && !visible)
         m_bFocused = false;
-    if (IsVisible() != wasVisible)
+    if (IsVisible() != wasVisible) {
         NeedParentUpdate();
+        CAccessible::Notify(*this, visible ? EAccessibleChange::Shown : EAccessibleChange::Hidden);
+    }
 }
 
 void CControlUI::SetInternVisible(bool visible)
 {
+    bool wasVisible = IsVisible();
     m_bInternVisible = visible;
     if (!visible && m_pManager && m_pManager->GetFocus() == this)
         m_pManager->SetFocus(nullptr);
+    if (IsVisible() != wasVisible)
+        CAccessible::Notify(*this, visible ? EAccessibleChange::Shown : EAccessibleChange::Hidden);
 }
 
 void CControlUI::SetEnabled(bool enabled)
@@ -273,6 +289,7 @@ void CControlUI::SetEnabled(bool enabled)
     else
         m_uButtonState = UISTATE_DISABLED;
     Invalidate();
+    CAccessible::Notify(*this, EAccessibleChange::Enabled);
 }
 
 void CControlUI::SetFocus()
@@ -412,6 +429,7 @@ void CControlUI::SetAttribute(std::string_view name, std::string_view value)
     else if (name == "name") SetName(CDuiString(value));
     else if (name == "text") SetText(CDuiString(value));
     else if (name == "tooltip") SetToolTip(CDuiString(value));
+    else if (name == "accessiblename") SetAccessibleName(CDuiString(value));
     else if (name == "userdata") SetUserData(CDuiString(value));
     else if (name == "tag") SetTag(UINT_PTR(ParseInt(value)));
     else if (name == "enabled") SetEnabled(ParseBool(value));
@@ -468,10 +486,18 @@ void CControlUI::PaintText(HDC) {}
 
 void CControlUI::PaintBorder(HDC hDC)
 {
-    DWORD color = (m_bFocused && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
-    if (color == 0 || m_nBorderSize <= 0)
+    // A field shows where typing goes whenever it has the focus; other controls show a focus
+    // ring, at least two units wide, while the keyboard moves the focus.
+    bool ring = m_bFocused && m_dwFocusBorderColor != 0 &&
+                (GetInterface("Edit") || (m_pManager && m_pManager->IsFocusVisible()));
+    if (ring) {
+        hDC->DrawRect(m_rcItem, std::max(GetBorderSize(), Scale(2)), GetAdjustColor(m_dwFocusBorderColor),
+                      GetBorderRound());
         return;
-    hDC->DrawRect(m_rcItem, GetBorderSize(), GetAdjustColor(color), GetBorderRound());
+    }
+    if (m_dwBorderColor == 0 || m_nBorderSize <= 0)
+        return;
+    hDC->DrawRect(m_rcItem, GetBorderSize(), GetAdjustColor(m_dwBorderColor), GetBorderRound());
 }
 
 bool CControlUI::DrawImage(HDC hDC, const CDuiString& image, const CDuiString& modify)

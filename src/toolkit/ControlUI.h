@@ -97,6 +97,10 @@ public:
 
     CDuiString GetToolTip() const;
     void SetToolTip(const CDuiString& text);
+    // The name screen readers announce where text and tool tip say nothing (skin attribute
+    // "accessiblename", plain or a "%[key]" text).
+    const CDuiString& GetAccessibleName() const { return m_sAccessibleName; }
+    void SetAccessibleName(const CDuiString& name);
     const CDuiString& GetUserData() const { return m_sUserData; }
     void SetUserData(const CDuiString& data) { m_sUserData = data; }
     UINT_PTR GetTag() const { return m_pTag; }
@@ -169,6 +173,7 @@ protected:
     CDuiString m_sText;
     CDuiString m_sToolTip;
     CDuiString m_sUserData;
+    CDuiString m_sAccessibleName;
     UINT_PTR m_pTag = 0;
     RECT m_rcItem;
     RECT m_rcPaint;

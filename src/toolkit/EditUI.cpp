@@ -1,5 +1,6 @@
 #include "toolkit/EditUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/UIParse.h"
@@ -85,6 +86,7 @@ bool CEditUI::Accepts(char32_t c, const std::u32string& text) const
 void CEditUI::ChangedByUser()
 {
     Invalidate();
+    CAccessible::Notify(*this, EAccessibleChange::Text);
     if (m_pManager)
         m_pManager->SendNotify(this, "textchanged");
 }

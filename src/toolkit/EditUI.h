@@ -26,6 +26,7 @@ public:
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetPasswordMode(bool password);
+    bool IsPasswordMode() const { return m_bPassword; }
     // Caret position in characters.
     int GetCaretPos() const { return m_iCaret; }
     // The selected characters [first, second); empty when first == second.

@@ -4,6 +4,7 @@
 // horizontal layout): index and owner, selection, hover, click and activation, and the row
 // background from the owner's TListInfoUI.
 
+#include "toolkit/Accessible.h"
 #include "toolkit/ListInfo.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
@@ -53,6 +54,7 @@ public:
             return;
         m_bSelected = selected;
         this->Invalidate();
+        CAccessible::Notify(*this, EAccessibleChange::Checked);
     }
     bool Activate() override
     {

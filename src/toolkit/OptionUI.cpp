@@ -1,5 +1,6 @@
 #include "toolkit/OptionUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/TabLayoutUI.h"
 #include "toolkit/UIParse.h"
@@ -57,6 +58,7 @@ void COptionUI::Selected(bool selected, bool triggerEvent)
         m_uButtonState &= ~UISTATE_SELECTED;
     if (selected)
         SwitchBoundTab();
+    CAccessible::Notify(*this, EAccessibleChange::Checked);
     if (triggerEvent && m_pManager)
         m_pManager->SendNotify(this, "selectchanged");
     Invalidate();

@@ -19,6 +19,7 @@ public:
     // state changed (the deselected ones of the group first).
     virtual void Selected(bool selected, bool triggerEvent = true);
     void BindTabLayout(const CDuiString& tabLayoutName, int index);
+    bool IsBoundToTab() const { return !m_sBindTabName.empty() && m_iBindTabIndex >= 0; }
 
     void SetSelectedImage(const CDuiString& image);
     void SetSelectedHotImage(const CDuiString& image);

@@ -1,5 +1,6 @@
 #include "toolkit/PaintManagerUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/ContainerUI.h"
 #include "toolkit/DrawInfo.h"
 #include "toolkit/MessageQueue.h"
@@ -9,6 +10,7 @@
 #include "platform/Folders.h"
 
 #include <algorithm>
+#include <utility>
 
 void* CPaintManagerUI::s_instance = nullptr;
 int CPaintManagerUI::s_resourceType = 1;
@@ -144,6 +146,7 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent)
     control->SetManager(this, parent ? parent : control->GetParent(), true);
     RegisterNames(control);
     control->Init();
+    CAccessible::Notify(*control, EAccessibleChange::Created);
     return true;
 }
 
@@ -396,6 +399,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
         m_pFocus = control;
         SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse, 0, 0);
+        CAccessible::Notify(*control, EAccessibleChange::Focus);
         SendNotify(control, "setfocus");
     }
 }
@@ -777,6 +781,8 @@ void CPaintManagerUI::DispatchMouse(UINT uMsg, WPARAM wParam, POINT pt)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         UpdateHover(pt);
+        if (std::exchange(m_bFocusVisible, false) && m_pFocus)
+            m_pFocus->Invalidate();
         CControlUI* control = FindControl(pt);
         if (!control)
             return;
@@ -814,14 +820,13 @@ void CPaintManagerUI::DispatchMouse(UINT uMsg, WPARAM wParam, POINT pt)
     }
 }
 
-namespace {
-
-// Fields, buttons (options and check boxes too) and combos take the focus from Tab.
-bool IsTabStop(CControlUI* control)
+bool CPaintManagerUI::IsTabStop(CControlUI* control)
 {
-    return control->IsKeyboardEnabled() &&
-           (control->GetInterface("Edit") || control->GetInterface("Button") || control->GetInterface("Combo"));
+    return control->IsKeyboardEnabled() && (control->GetInterface("Edit") || control->GetInterface("Button") ||
+                                            control->GetInterface("Combo") || control->GetInterface("Slider"));
 }
+
+namespace {
 
 // Moves the focus to the next (or previous) visible, enabled tab stop in tree order, wrapping.
 void MoveFocusByTab(CPaintManagerUI& manager, bool forward)
@@ -832,7 +837,7 @@ void MoveFocusByTab(CPaintManagerUI& manager, bool forward)
     std::vector<CControlUI*> stops;
     root->FindControl(
         [](CControlUI* control, void* found) -> CControlUI* {
-            if (IsTabStop(control))
+            if (CPaintManagerUI::IsTabStop(control))
                 static_cast<std::vector<CControlUI*>*>(found)->push_back(control);
             return nullptr;
         },
@@ -892,6 +897,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_KEYUP:
     case WM_CHAR:
         if (uMsg == WM_KEYDOWN && wParam == VK_TAB) {
+            m_bFocusVisible = true;
             MoveFocusByTab(*this, (lParam & MK_SHIFT) == 0);
             return false;
         }

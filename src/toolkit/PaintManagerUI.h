@@ -72,6 +72,11 @@ public:
 
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* control);
+    // True while the focus moves by keyboard (Tab) since the last mouse press: then the focused
+    // control shows its focus ring.
+    bool IsFocusVisible() const { return m_bFocusVisible; }
+    // Fields, buttons (options and check boxes too), combos and sliders take the focus from Tab.
+    static bool IsTabStop(CControlUI* control);
     void SetCapture();
     void ReleaseCapture();
     bool IsCaptured() const { return m_bMouseCapture; }
@@ -167,6 +172,7 @@ private:
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     bool m_bMouseCapture = false;
+    bool m_bFocusVisible = false;
     bool m_bUpdateNeeded = false;
     bool m_bLayoutScheduled = false;
     bool m_bFirstLayout = true;

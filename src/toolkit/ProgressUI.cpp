@@ -1,5 +1,6 @@
 #include "toolkit/ProgressUI.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/UIParse.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ void CProgressUI::SetValue(int value)
         return;
     m_nValue = value;
     Invalidate();
+    CAccessible::Notify(*this, EAccessibleChange::Value);
 }
 
 void CProgressUI::SetForeColor(DWORD argb)

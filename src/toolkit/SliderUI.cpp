@@ -85,6 +85,19 @@ int CSliderUI::ValueAt(POINT pt) const
     return m_nMin + int((int64_t(offset) * range + travel / 2) / travel);
 }
 
+int CSliderUI::KeyedValue(UINT key) const
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_DOWN: return std::max(m_nMin, m_nValue - m_nStep);
+    case VK_RIGHT:
+    case VK_UP: return std::min(m_nMax, m_nValue + m_nStep);
+    case VK_HOME: return m_nMin;
+    case VK_END: return m_nMax;
+    default: return m_nValue;
+    }
+}
+
 void CSliderUI::DoEvent(TEventUI& event)
 {
     if (TrackHot(event))
@@ -130,6 +143,15 @@ void CSliderUI::DoEvent(TEventUI& event)
         SetValue(m_nValue + (event.wParam == SB_LINEUP ? m_nStep : -m_nStep));
         if (m_pManager)
             m_pManager->SendNotify(this, "valuechanged");
+        return;
+    case UIEVENT_KEYDOWN:
+        if (int value = KeyedValue(event.chKey); IsEnabled() && value != m_nValue) {
+            SetValue(value);
+            if (m_pManager)
+                m_pManager->SendNotify(this, "valuechanged");
+            return;
+        }
+        CProgressUI::DoEvent(event);
         return;
     default:
         CProgressUI::DoEvent(event);

@@ -3,7 +3,8 @@
 #include "toolkit/ProgressUI.h"
 
 // A progress bar with a thumb the user drags: "movevaluechanged" while dragging (each change),
-// "valuechanged" when the button is released or the wheel turns. SetValue sends nothing.
+// "valuechanged" when the button is released, the wheel turns or an arrow, Home or End key
+// moves it. SetValue sends nothing.
 class CSliderUI : public CProgressUI {
 public:
     CSliderUI();
@@ -26,6 +27,8 @@ public:
 
 private:
     int ValueAt(POINT pt) const;
+    // The value a key moves the thumb to; the current value for other keys.
+    int KeyedValue(UINT key) const;
 
     int m_nStep = 1;
     SIZE m_szThumb{14, 14};

@@ -9,6 +9,7 @@
 #include "toolkit/OptionUI.h"
 #include "toolkit/SliderUI.h"
 #include "toolkit/TabLayoutUI.h"
+#include "toolkit/headless/RecordingPainter.h"
 
 namespace {
 
@@ -91,6 +92,43 @@ TEST_F(ControlsTest, SliderDragSendsMoveValuesThenTheFinalValue)
     window->TakeNotes();
     slider->SetValue(40);
     EXPECT_EQ(window->TakeNotes(), Notes{}) << "setting the value sends nothing";
+    window->DestroyWindow();
+}
+
+TEST_F(ControlsTest, TabReachesSlidersThatKeysMoveAndShowsTheFocusRingOnlyForTheKeyboard)
+{
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="root">
+        <Button name="btn" height="30" focusbordercolor="#FF2EC5FF"/>
+        <Slider name="slider" height="20" min="0" max="10" value="5" step="2" focusbordercolor="#FF2EC5FF"/>
+    </VerticalLayout></Window>)");
+    CControlUI* button = window->Find("btn");
+    auto* slider = window->FindAs<CSliderUI>("slider");
+    auto ringed = [&](CControlUI* control) {
+        CRecordingPainter painter;
+        control->DoPaint(&painter, window->GetClientRect());
+        auto rects = painter.Of(CRecordingPainter::Op::DrawRect);
+        return std::any_of(rects.begin(), rects.end(), [](const auto& call) { return call.color == 0xFF2EC5FFu; });
+    };
+    synthetic::Click(button);
+    EXPECT_FALSE(ringed(button)) << "a click focuses without a ring";
+    synthetic::PressKey(window.get(), VK_TAB);
+    ASSERT_EQ(window->GetPaintManager().GetFocus(), slider);
+    EXPECT_TRUE(ringed(slider));
+    EXPECT_FALSE(ringed(button));
+
+    window->TakeNotes();
+    std::vector<int> values;
+    for (UINT key : {VK_RIGHT, VK_LEFT, VK_LEFT, VK_END, VK_UP, VK_HOME, VK_DOWN}) {
+        synthetic::PressKey(window.get(), key);
+        values.push_back(slider->GetValue());
+    }
+    EXPECT_EQ(values, (std::vector<int>{7, 5, 3, 10, 10, 0, 0}));
+    EXPECT_EQ(window->TakeNotes(), Notes(5, "valuechanged:slider")) << "nothing when the value stays";
+
+    synthetic::PressKey(window.get(), VK_TAB, MK_SHIFT);
+    EXPECT_TRUE(ringed(button));
+    synthetic::Click(button);
+    EXPECT_FALSE(ringed(button)) << "the mouse hides the ring again";
     window->DestroyWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/MessageQueue.h"
 #include "toolkit/WindowWnd.h"
+#include "toolkit/qt/QtAccessible.h"
 #include "toolkit/qt/QtImage.h"
 #include "toolkit/qt/QtPainter.h"
 #include "toolkit/qt/QtTrayIcon.h"
@@ -30,8 +31,17 @@ const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 742);
 class CDispatcher : public QObject {
 public:
     explicit CDispatcher(std::function<void()> serve) : m_serve(std::move(serve)) {}
+    // Any thread. Qt's queue lock orders the event's writing before its reading, but it is a
+    // futex that race detectors cannot see; the counter's release and acquire show it to them.
+    void PostWake()
+    {
+        auto* wake = new QEvent(kWakeEvent);
+        m_posted.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(this, wake);
+    }
     bool event(QEvent* e) override
     {
+        m_posted.load(std::memory_order_acquire);
         if (e->type() != kWakeEvent)
             return QObject::event(e);
         m_serve();
@@ -40,6 +50,7 @@ public:
 
 private:
     std::function<void()> m_serve;
+    std::atomic<unsigned> m_posted{0};
 };
 
 // The widgets Qt draws for us (file dialogs, tool tips) in the program's dark theme.
@@ -90,12 +101,14 @@ CQtHost::CQtHost(int& argc, char** argv)
     m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Serve(); });
     CMessageQueue::Instance().Reset();
+    m_accessible = std::make_unique<CQtAccessible>();
     SetUIHost(this);
 }
 
 CQtHost::~CQtHost()
 {
     SetUIHost(nullptr);
+    m_accessible.reset();
     m_timer.reset();
     m_dispatcher.reset();
 }
@@ -108,7 +121,7 @@ uint64_t CQtHost::NowMs()
 void CQtHost::WakeUp()
 {
     if (!m_wakePosted.exchange(true))
-        QCoreApplication::postEvent(m_dispatcher.get(), new QEvent(kWakeEvent));
+        static_cast<CDispatcher*>(m_dispatcher.get())->PostWake();
 }
 
 void CQtHost::Serve()

@@ -2,7 +2,7 @@
 
 // The host on Qt 6: one native window per toolkit window, painting through QPainter,
 // input, timers and the toolkit's message queue served from Qt's event loop, the tray icon,
-// screens and private fonts.
+// screens, private fonts and the controls' accessibility (CQtAccessible).
 //
 //   CQtHost host(argc, argv);       // creates the QApplication when there is none
 //   window->Create(...); window->ShowWindow();
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+class CQtAccessible;
 class QApplication;
 class QImage;
 class QObject;
@@ -50,6 +51,7 @@ private:
     void Serve();
 
     std::unique_ptr<QApplication> m_ownApp;
+    std::unique_ptr<CQtAccessible> m_accessible;
     std::unique_ptr<QObject> m_dispatcher;
     std::unique_ptr<QTimer> m_timer;
     QElapsedTimer m_clock;

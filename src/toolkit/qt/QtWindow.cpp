@@ -94,6 +94,7 @@ public:
         setAttribute(Qt::WA_InputMethodEnabled);
     }
     void Detach() { m_window = nullptr; }
+    CWindowWnd* Window() const { return m_window; }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -338,6 +339,17 @@ void CQtWindow::SetToolTip(const std::string& text)
 QWidget* CQtWindow::Widget() const
 {
     return m_widget;
+}
+
+bool CQtWindow::IsToolkitWidget(const QObject* object)
+{
+    return dynamic_cast<const CQtWidget*>(object) != nullptr;
+}
+
+CWindowWnd* CQtWindow::WindowOf(const QObject* object)
+{
+    auto* widget = dynamic_cast<const CQtWidget*>(object);
+    return widget ? widget->Window() : nullptr;
 }
 
 void CQtWindow::SetModal(bool modal)

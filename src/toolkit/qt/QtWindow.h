@@ -2,6 +2,7 @@
 
 #include "toolkit/UIHost.h"
 
+class QObject;
 class QWidget;
 
 
@@ -34,6 +35,10 @@ public:
 
     // The QWidget that parents dialogs and child windows.
     QWidget* Widget() const;
+    // True for the widgets of toolkit windows.
+    static bool IsToolkitWidget(const QObject* object);
+    // The toolkit window behind such a widget; null for other objects and once the window is gone.
+    static CWindowWnd* WindowOf(const QObject* object);
 
 private:
     CQtWidget* m_widget = nullptr;
