@@ -115,6 +115,17 @@ void COrlithKeyboardDevice::LoadLightState()
         m_hostLightingSent = false;
 }
 
+void COrlithKeyboardDevice::SetHostLightingControl(bool on)
+{
+    const bool taken = on && !HostLightingControl();
+    COrlithUSBDevice::SetHostLightingControl(on);
+    if (!taken)
+        return;
+    m_hostLightingSent = false;
+    if (HostDrivenOverCable())
+        m_hostLightingSent = m_commands.HandLightingToHost() == kChannelOk;
+}
+
 int COrlithKeyboardDevice::WriteProfileRecord(int profile, int value)
 {
     return m_commands.WriteProfileRecord(profile, value);
@@ -292,7 +303,7 @@ bool COrlithKeyboardDevice::RevalidateMacroKeys(int macroCount)
 
 bool COrlithKeyboardDevice::HostDrivenOverCable() const
 {
-    return IsConnected() && !Channel().IsReceiverMode() && m_hostDrivenMode;
+    return IsConnected() && !Channel().IsReceiverMode() && m_hostDrivenMode && HostLightingControl();
 }
 
 bool COrlithKeyboardDevice::RunsWhileHidden() const

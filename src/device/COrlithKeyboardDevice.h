@@ -46,6 +46,9 @@ public:
     LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
     void LoadLightState() override;
+    // While another program holds the lights the keyboard is not streamed; taking them back
+    // hands them to the host again (command 0x1C) in a host-driven mode.
+    void SetHostLightingControl(bool on) override;
     void LoadNameLists() override;
     std::vector<KeyAssignment> KeyAssignments() override { return m_profile.GetKeyList(); }
     void SetKeyAssignments(const std::vector<KeyAssignment>& keys) override;

@@ -299,4 +299,22 @@ TEST_F(KeyboardTest, HostDrivenLightsStreamOverTheCableOnlyAndStopWithTheDevice)
     EXPECT_EQ(Count(0x12), 0);
 }
 
+TEST_F(KeyboardTest, AnotherProgramHoldingTheLightsStopsTheStreamAndGivingThemBackHandsThemToTheHost)
+{
+    Attach(false);
+    SetMode(30);
+    device.SetHostLightingControl(false);
+    device.SetLightColour(0, lighting::PackLight({200, 100, 50}, 255));
+    device.PaintLightPreview();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Count(0x12), 0) << "the other program drives the keys";
+
+    device.SetHostLightingControl(true);
+    EXPECT_EQ(Count(0x1C), 1);
+    ASSERT_TRUE(device.PaintLightPreview());
+    EXPECT_TRUE(Eventually([&] { return Count(0x12) == 7; }));
+    device.SetHostLightingControl(true);
+    EXPECT_EQ(Count(0x1C), 1) << "only a change of hands is announced";
+}
+
 } // namespace

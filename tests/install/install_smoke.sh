@@ -48,14 +48,15 @@ if command -v appstreamcli >/dev/null; then
         || { cat "$work/appstream.log"; fail "metainfo rejected"; }
 fi
 
-# Xvfb picks a free display number and writes it to descriptor 3.
+# Xvfb picks a free display number and writes it to descriptor 3, ended by a newline once it
+# accepts connections (":1" may be the first half of ":12").
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
+    [[ $(wc -l <"$work/display") -ge 1 ]] && break
     sleep 0.1
 done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+[[ $(wc -l <"$work/display") -ge 1 ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 display=":$(head -n1 "$work/display")"
 
 mkdir -p "$work/data" "$work/config" "$work/state" "$work/runtime"
