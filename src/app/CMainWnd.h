@@ -7,6 +7,8 @@
 // Index: lifetime (InitWindow, window init, first show, shutdown) · notifications · window
 // messages · tray and menu · scale · simulated devices.
 
+#include "app/AudioCapture.h"
+#include "app/AudioLightCommands.h"
 #include "app/CDeviceList.h"
 #include "app/DeviceScanThread.h"
 #include "app/HookMessageSink.h"
@@ -97,6 +99,8 @@ public:
     // "deng_same_mode": every connected product takes the selected one's effect, in step.
     void StartSynchronisedLighting();
     ShootCommands& Shooting() { return m_shoot; }
+    AudioCapture& Audio() { return m_audio; }
+    AudioLightCommands& AudioLight() { return m_audioLight; }
     platform::CDeviceHook& Hook() { return m_hook; }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
@@ -129,6 +133,13 @@ protected:
 private:
     void OnWindowInit();
     void LoadAudioLightingDocument();
+    // Audio lighting: a notification of the audio page or the gain sliders; true when it was one.
+    bool RouteToAudioLight(TNotifyUI& msg);
+    // A keyboard switched to an audio mode starts the recorder.
+    void OnLightModeChosen();
+    // The panels of the keyboards say what the program knows of the recorder.
+    void ShowAudioStatus();
+    bool OpenMusicWnd(AudioStyleSet& styles);
     void FirstShow();
     void Shutdown();
     void OnClick(TNotifyUI& msg);
@@ -174,6 +185,9 @@ private:
     std::unique_ptr<CDeviceList> m_devices;
     DeviceScanThread m_scan;
     MessageBusBridge m_bus;
+    AudioCapture m_audio{m_bus.Bus()};
+    AudioLightCommands m_audioLight{m_audio};
+    bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
     LightSyncThread m_lightSync;
     CTrayIcon m_tray;
     std::shared_ptr<SimulatedDevices> m_simulated;
@@ -190,7 +204,6 @@ private:
     std::unique_ptr<HookMessageSink> m_hookSink;
     platform::CDeviceHook m_hook;
     bool m_shutDown = false;
-    std::string m_audioLightingDevice; // the "Device" member of AudioFile.json, as JSON text
     CSetWnd* m_setWnd = nullptr;
     int m_firmwareUpdateFlag = 0;
     std::function<void(int)> m_exitProcess;

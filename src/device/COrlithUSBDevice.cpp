@@ -305,6 +305,20 @@ LightPanelView* COrlithUSBDevice::LightPanel()
     return m_lightPanel;
 }
 
+void COrlithUSBDevice::SetAudioLightColour(const AudioLightInfo& record)
+{
+    m_audioLight = record;
+    if (LightPanelView* panel = LightPanel())
+        panel->ShowAudioLightInfo(record);
+}
+
+AudioLightInfo COrlithUSBDevice::GetAudioLightColour(bool takeColour)
+{
+    if (LightPanelView* panel = LightPanel())
+        panel->ReadAudioLightInfo(takeColour, m_audioLight);
+    return m_audioLight;
+}
+
 void COrlithUSBDevice::FillLightPanel()
 {
     LightPanelView* panel = LightPanel();

@@ -159,13 +159,11 @@ public:
 
     // Audio-reactive lighting. Every device keeps a copy of the audio-light record; the lighting
     // panel shows it and the keyboard also keeps it in its profile.
-    virtual void SetAudioLightColour(const AudioLightInfo& record) { m_audioLight = record; }
-    // The device's record; with takeColour the panel's shown colour is taken into it first.
-    virtual AudioLightInfo GetAudioLightColour(bool takeColour)
-    {
-        (void)takeColour;
-        return m_audioLight;
-    }
+    // Keeps the record and shows it on the panel.
+    virtual void SetAudioLightColour(const AudioLightInfo& record);
+    // The device's record after reading the panel into it; with takeColour the panel's shown
+    // colour is taken into it too.
+    virtual AudioLightInfo GetAudioLightColour(bool takeColour);
     // The recorder's 25 band levels and up to six values; only the keyboard's effects use them.
     virtual void OnAudioLevels(const int32_t* levels, int count) { (void)levels, (void)count; }
     virtual void OnAudioValues(const int32_t* values, int count) { (void)values, (void)count; }
