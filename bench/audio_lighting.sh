@@ -64,7 +64,7 @@ sleep 1
 "$recorder" >/dev/null 2>&1 &
 recorder_pid=$!
 pids+=($recorder_pid)
-QV742_SIM=${QV742_SIM:-keyboard} "$program" >/dev/null 2>&1 &
+QV742_SIM=${QV742_SIM:-keyboard} "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 sleep 4
@@ -78,6 +78,7 @@ sleep 2
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
+kill -0 "$program_pid" 2>/dev/null || { echo "qv742-core ended:"; cat "$work/program.log"; exit 1; }
 r0=$(ticks $recorder_pid); p0=$(ticks $program_pid)
 sleep "$seconds"
 r1=$(ticks $recorder_pid); p1=$(ticks $program_pid)

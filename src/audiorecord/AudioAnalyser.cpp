@@ -42,6 +42,23 @@ AudioAnalyser::AudioAnalyser(int sampleRate, BlockSink sink)
 {
     for (int i = 0; i < kFftSize; ++i)
         m_window[size_t(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * kPi * i / (kFftSize - 1)));
+    m_windowed.resize(kFftSize);
+    m_spectrum.resize(kFftSize / 2 + 1);
+    m_amplitude.resize(m_spectrum.size());
+    const double binHz = static_cast<double>(m_rate) / kFftSize;
+    const double lastBin = static_cast<double>(m_amplitude.size() - 1);
+    for (int band = 0; band < kSampleCount; ++band) {
+        const double from = BandEdgeHz(band) / binHz, to = BandEdgeHz(band + 1) / binHz;
+        // A band narrower than a bin reads the spectrum between bins at its centre; a wider one
+        // takes its loudest bin.
+        const double centre = std::min(std::sqrt(from * to), lastBin);
+        BandReach reach{};
+        reach.below = std::min(static_cast<size_t>(centre), m_amplitude.size() - 2);
+        reach.t = static_cast<float>(centre - static_cast<double>(reach.below));
+        reach.first = static_cast<size_t>(std::ceil(from));
+        reach.last = std::min(static_cast<size_t>(std::ceil(to)), m_amplitude.size());
+        m_bands.push_back(reach);
+    }
 }
 
 AudioAnalyser::~AudioAnalyser()
@@ -94,32 +111,22 @@ void AudioAnalyser::SetGain(int component, int percent)
 
 void AudioAnalyser::Analyse()
 {
-    std::vector<float> windowed(kFftSize);
-    for (size_t i = 0; i < windowed.size(); ++i)
-        windowed[i] = m_history[i] * m_window[i];
-    std::vector<kiss_fft_cpx> spectrum(kFftSize / 2 + 1);
-    kiss_fftr(m_fft, windowed.data(), spectrum.data());
+    for (size_t i = 0; i < m_windowed.size(); ++i)
+        m_windowed[i] = m_history[i] * m_window[i];
+    kiss_fftr(m_fft, m_windowed.data(), m_spectrum.data());
     // A Hann window halves a sine's peak: a full-scale sine on a bin reads as amplitude 1.
-    std::vector<float> amplitude(spectrum.size());
-    for (size_t k = 0; k < spectrum.size(); ++k)
-        amplitude[k] = std::hypot(spectrum[k].r, spectrum[k].i) * 4.0f / kFftSize;
+    for (size_t k = 0; k < m_spectrum.size(); ++k)
+        m_amplitude[k] = std::sqrt(m_spectrum[k].r * m_spectrum[k].r + m_spectrum[k].i * m_spectrum[k].i) * 4.0f / kFftSize;
 
     Block block{};
-    const double binHz = static_cast<double>(m_rate) / kFftSize;
-    const double lastBin = static_cast<double>(amplitude.size() - 1);
-    for (int band = 0; band < kSampleCount; ++band) {
-        const double from = BandEdgeHz(band) / binHz, to = BandEdgeHz(band + 1) / binHz;
-        // A band narrower than a bin reads the spectrum between bins at its centre; a wider one
-        // takes its loudest bin.
-        const double centre = std::min(std::sqrt(from * to), lastBin);
-        const size_t below = static_cast<size_t>(centre);
-        const double t = centre - static_cast<double>(below);
-        double value = amplitude[below] * (1.0 - t) + amplitude[std::min(below + 1, amplitude.size() - 1)] * t;
-        for (size_t k = static_cast<size_t>(std::ceil(from)); k < to && k < amplitude.size(); ++k)
-            value = std::max(value, static_cast<double>(amplitude[k]));
+    for (size_t band = 0; band < m_bands.size(); ++band) {
+        const BandReach& reach = m_bands[band];
+        float value = m_amplitude[reach.below] * (1.0f - reach.t) + m_amplitude[reach.below + 1] * reach.t;
+        for (size_t k = reach.first; k < reach.last; ++k)
+            value = std::max(value, m_amplitude[k]);
         block.samples.value[band] = ScaledMagnitude(value);
     }
-    FillValues(block, amplitude);
+    FillValues(block, m_amplitude);
     m_sink(block);
 }
 

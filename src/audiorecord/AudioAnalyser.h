@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include <kiss_fft.h>
+
 struct kiss_fftr_state;
 
 class AudioAnalyser {
@@ -54,11 +56,23 @@ private:
     void FillValues(Block& block, const std::vector<float>& magnitude);
     double BandLoudness(const std::vector<float>& magnitude, double fromHz, double toHz) const;
 
+    // Where band b reads the spectrum: between bins below and below + 1 at fraction t, and the
+    // loudest of bins first .. last - 1 when the band spans whole bins.
+    struct BandReach {
+        size_t below;
+        float t;
+        size_t first, last;
+    };
+
     int m_rate;
     int m_hop;
     BlockSink m_sink;
     kiss_fftr_state* m_fft = nullptr;
     std::vector<float> m_window;
+    std::vector<BandReach> m_bands;
+    std::vector<float> m_windowed;       // per block, kept to spare allocations
+    std::vector<kiss_fft_cpx> m_spectrum;
+    std::vector<float> m_amplitude;
     std::vector<float> m_history; // the last kFftSize samples, oldest first
     size_t m_pending = 0;         // samples since the last block
     std::array<int, 3> m_style{9, 9, 9};

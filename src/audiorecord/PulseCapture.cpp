@@ -84,13 +84,14 @@ bool PulseCapture::OpenStream()
     if (!m_stream)
         return false;
     pa_stream_set_read_callback(m_stream, &PulseCapture::OnStreamRead, this);
-    // Fragments of ~16 ms: about one analysis block each, without waking for every few samples.
+    // The server sends blocks of ~16 ms: about one analysis block each. Without
+    // PA_STREAM_ADJUST_LATENCY the source keeps its own latency, and the recorder wakes about
+    // 60 times a second instead of for every few milliseconds the output renders.
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_record(m_stream, "@DEFAULT_MONITOR@", &attributes, flags) < 0) {
+    if (pa_stream_connect_record(m_stream, "@DEFAULT_MONITOR@", &attributes, PA_STREAM_NOFLAGS) < 0) {
         CloseStream();
         return false;
     }
