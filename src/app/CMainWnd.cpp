@@ -276,6 +276,7 @@ void CMainWnd::OnWindowInit()
     // A recorder that starts gets the selected style's colour at once.
     m_audio.onStarted = [this] { m_audioLight.SendAudioStyle(); };
     m_audioLight.SetStyleEditor([this](AudioStyleSet& styles) { return OpenMusicWnd(styles); });
+    m_profiles.onReset = [this] { m_audioLight.RestoreAudioFile(); };
     LoadAudioLightingDocument();
     if (m_startThreads)
         m_audio.StartWatch();
