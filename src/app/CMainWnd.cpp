@@ -19,8 +19,6 @@
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
 #include "platform/ProcessLauncher.h"
-#include "profile/AudioLightingFile.h"
-#include "ui/MusicWnd.h"
 #include "profile/JsonFile.h"
 #include "toolkit/UIParse.h"
 #include "sim/SimulatedDevices.h"
@@ -45,6 +43,7 @@
 #include "ui/MsgWnd.h"
 #include "ui/ProgramVersion.h"
 #include "ui/WindowDpi.h"
+#include "ui/MusicWnd.h"
 
 #include <chrono>
 #include <cstdio>
