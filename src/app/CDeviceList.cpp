@@ -79,7 +79,13 @@ void CDeviceList::PrebuildPages()
 {
     for (int family = 0; family < 2; ++family) {
         const DeviceFamily& row = DeviceFamilyTable()[static_cast<size_t>(family)];
-        int slotRow = m_slots.FindRow(row.vendorId, row.productId, static_cast<uint16_t>(row.kind), 0);
+        // The command row of the family's kind, whichever product id the table gives it.
+        int slotRow = -1;
+        for (int i = 0; i < m_slots.Count() && slotRow < 0; ++i) {
+            const DeviceMatchEntry& entry = m_slots.Row(i);
+            if (entry.vendorId == row.vendorId && entry.kind == row.kind && entry.role == kCommandInterface)
+                slotRow = i;
+        }
         if (slotRow >= 0 && !DeviceForRow(slotRow))
             BuildPage(slotRow);
     }
@@ -115,7 +121,7 @@ COrlithUSBDevice* CDeviceList::DeviceForRow(int row) const
 COrlithUSBDevice* CDeviceList::BuildPage(int row)
 {
     const DeviceMatchEntry& identity = m_slots.Row(row);
-    int family = FindDeviceFamily(identity.vendorId, identity.productId, WiredKindOf(identity.kind), 0);
+    int family = FindDeviceFamilyOfKind(identity.vendorId, WiredKindOf(identity.kind));
     auto* tiles = AsContainer(Find("device_select_layout"));
     auto* pages = AsContainer(Find("device_switch"));
     auto* powers = AsContainer(Find("device_power_switch"));

@@ -25,6 +25,8 @@ public:
 
     // One slot per row of the match table, all free.
     DeviceSlotList& Slots() { return m_slots; }
+    // Serves another match table (the simulated products'); before any page is built.
+    void UseMatchTable(std::vector<DeviceMatchEntry> table) { m_slots = DeviceSlotList(std::move(table)); }
     // Builds the mouse and keyboard pages before any device is found.
     void PrebuildPages();
 

@@ -140,7 +140,7 @@ void CDeviceOptionUI::SetPreviewPaused(bool paused)
     if (m_previewPaused == paused)
         return;
     m_previewPaused = paused;
-    if (paused)
+    if (paused && !(m_device && m_device->RunsWhileHidden()))
         Stop(kTimerPreview);
     else if (m_previewWanted && m_device && m_device->IsConnected())
         Arm(kTimerPreview, 5);
@@ -185,7 +185,7 @@ void CDeviceOptionUI::OnTimer(UINT id)
     switch (id) {
     case kTimerPreview:
         m_previewWanted = device.IsConnected();
-        if (m_previewPaused || !m_previewWanted)
+        if ((m_previewPaused && !device.RunsWhileHidden()) || !m_previewWanted)
             return;
         // Repaints only the light spots whose colour changed; a still picture is looked at
         // less often until it moves again.
@@ -244,7 +244,7 @@ void CDeviceOptionUI::OnConnectTimer()
     device.ReadAllFromDevice();
     m_retryCount = 0;
     m_previewWanted = true;
-    if (!m_previewPaused)
+    if (!m_previewPaused || device.RunsWhileHidden())
         Arm(kTimerPreview, 5);
     if (receiver)
         Arm(kTimerLinkWatch, 2000);

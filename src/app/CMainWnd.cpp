@@ -237,6 +237,13 @@ int CMainWnd::Receive(const SkinChangedParam& param)
     return 1;
 }
 
+void CMainWnd::SetSimulatedDevices(std::shared_ptr<SimulatedDevices> devices)
+{
+    m_simulated = std::move(devices);
+    if (m_simulated)
+        m_devices->UseMatchTable(SimulatedDevices::MatchTable());
+}
+
 void CMainWnd::OnWindowInit()
 {
     if (m_startThreads) {

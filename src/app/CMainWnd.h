@@ -75,8 +75,9 @@ public:
     CControlUI* CreateControl(const char* className) override;
     CDuiString QueryControlText(const CDuiString&, const CDuiString&) override { return ""; }
 
-    // The simulated products the running program serves, for the plug/unplug messages.
-    void SetSimulatedDevices(std::shared_ptr<SimulatedDevices> devices) { m_simulated = std::move(devices); }
+    // The simulated products the running program serves (for the plug/unplug messages); the
+    // device list then serves their match table.
+    void SetSimulatedDevices(std::shared_ptr<SimulatedDevices> devices);
     // Whether the shell threads (scan, message bus) start at window init; tests may drive them.
     void SetStartThreads(bool start)
     {

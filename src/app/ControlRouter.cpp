@@ -72,7 +72,7 @@ const ControlRoute kRoutes[] = {
 
     {"selectchanged", "DPI_enable_check_", true, false, O::MousePage},
     {"selectchanged", "DPI_select_check_", true, false, O::MousePage},
-    {"selectchanged", "polling_rate_option_", true, false, O::MousePage},
+    {"selectchanged", "polling_rate_option_", true, false, O::ReportRate},
     {"selectchanged", "Silent_Altitude_option_", true, false, O::MousePage},
     {"selectchanged", "Linear_Calibration_option_", true, false, O::MousePage},
     {"selectchanged", "Ripple_option_", true, false, O::MousePage},
@@ -118,6 +118,7 @@ const ControlRoute kRoutes[] = {
     {"colorchanged", "deng_audioColor_Pallet", false, false, O::AudioLight},
     {"click_select_end", "device_key_light", false, false, O::LightPanel},
     {"click_select_end", "mouse_device_key_light", false, false, O::LightPanel},
+    {"click_select_end", "keyboard_device_key_light", false, false, O::KeyboardPage},
 
     {"itemselect", "light_combo_modeSelect", false, false, O::LightPanel},
     {"itemselect", "light_combo_custommodeSelect", false, false, O::LightPanel},
@@ -213,6 +214,7 @@ bool ControlRouter::Serves(RouteOwner owner, int deviceKind)
         return wired == kDeviceKeyboard;
     case RouteOwner::MacroPanel:
     case RouteOwner::KeyPanel:
+    case RouteOwner::ReportRate:
         return wired == kDeviceMouse || wired == kDeviceKeyboard;
     case RouteOwner::VoicePanel:
         return deviceKind == kDeviceHs6533;

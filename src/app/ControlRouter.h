@@ -14,6 +14,7 @@ class COrlithUSBDevice;
 enum class RouteOwner {
     MousePage,      // DPI stages, report rate, lift-off, pointer, sleep, logo lighting
     KeyboardPage,   // repeat, lock flags, per-key colours
+    ReportRate,     // the report rate of a mouse or keyboard
     ProfilePanel,   // profile list and files
     KeyPanel,       // key assignment
     LightPanel,     // lighting modes and colours

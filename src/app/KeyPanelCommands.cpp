@@ -15,9 +15,8 @@
 
 namespace {
 
-// The page's function panel type of the buttons tab (mouse) and the keys tab (keyboard).
+// The page's function panel types of the buttons or keys tab, and of the keyboard's lighting tab.
 constexpr int kMouseKeyPanel = 2;
-constexpr int kKeyboardKeyPanel = 1;
 constexpr KeyFunction kLeftButton{0x10, 0x01, 0};
 
 const char* const kApplyOnFocusLoss[] = {
@@ -146,8 +145,11 @@ void KeyPanelCommands::OnKeyClick(int key, COrlithUSBDevice& device)
 {
     CKeySetControlUI* panel = PanelOf(&device);
     const int kind = WiredKindOf(device.Kind());
-    const int wanted = kind == kDeviceKeyboard ? kKeyboardKeyPanel : kMouseKeyPanel;
-    if (!panel || device.GetFunctionPanel() != wanted)
+    // The keyboard selects a key on its lighting tab (to paint it; the page opens on it) and on
+    // its keys tab.
+    const int shown = device.GetFunctionPanel();
+    const bool wanted = kind == kDeviceKeyboard ? shown <= kMouseKeyPanel : shown == kMouseKeyPanel;
+    if (!panel || !wanted)
         return;
     const std::vector<KeyAssignment> keys = device.KeyAssignments();
     if (key >= static_cast<int>(keys.size()))

@@ -82,13 +82,19 @@ void COrlithUSBDevice::SetCounts(int keyCount, int lightCount)
     m_lightCount = lightCount < 0 ? 0 : lightCount;
     {
         std::lock_guard engineGuard(m_engineLock);
-        m_engine = std::make_unique<LightEngine>(m_lightModeTable, m_lightCount);
+        m_engine = CreateLightEngine(m_lightCount);
         m_engine->SetSettings(m_lightSettings);
+        m_engine->SetAudioLight(m_audioLight);
         m_engineSerial = m_engine->FrameSerial();
     }
     std::lock_guard guard(m_lightLock);
     m_lightColours.assign(static_cast<size_t>(m_lightCount), lighting::kWhiteFull);
     ++m_lightSerial;
+}
+
+std::unique_ptr<LightEngine> COrlithUSBDevice::CreateLightEngine(int lightCount)
+{
+    return std::make_unique<LightEngine>(m_lightModeTable, lightCount);
 }
 
 void COrlithUSBDevice::SetPowerTile(bool hasPowerTile, int powerQueryPause, PowerView* powerTile)
@@ -305,13 +311,6 @@ LightPanelView* COrlithUSBDevice::LightPanel()
     return m_lightPanel;
 }
 
-void COrlithUSBDevice::SetAudioLightColour(const AudioLightInfo& record)
-{
-    m_audioLight = record;
-    if (LightPanelView* panel = LightPanel())
-        panel->ShowAudioLightInfo(record);
-}
-
 AudioLightInfo COrlithUSBDevice::GetAudioLightColour(bool takeColour)
 {
     if (LightPanelView* panel = LightPanel())
@@ -469,7 +468,7 @@ void COrlithUSBDevice::StopLighting()
 
 bool COrlithUSBDevice::LightingActive() const
 {
-    return IsConnected() && !m_lightingPaused && !m_synchronised;
+    return IsConnected() && (!m_lightingPaused || RunsWhileHidden()) && !m_synchronised;
 }
 
 void COrlithUSBDevice::RunLighting(platform::Event& stop)
@@ -525,6 +524,36 @@ void COrlithUSBDevice::OnKeyPressNotice()
 {
     if (m_engine)
         WithEngine([](LightEngine& engine) { engine.OnKeyPress(); });
+}
+
+void COrlithUSBDevice::OnKeyEvent(uint32_t code, int event)
+{
+    if (m_engine)
+        WithEngine([code, event](LightEngine& engine) { engine.OnKeyEvent(code, event); });
+}
+
+void COrlithUSBDevice::SetAudioLightColour(const AudioLightInfo& record)
+{
+    m_audioLight = record;
+    if (m_engine)
+        WithEngine([&record](LightEngine& engine) { engine.SetAudioLight(record); });
+    if (LightPanelView* panel = LightPanel())
+        panel->ShowAudioLightInfo(record);
+}
+
+// The audio modes step on their own clock, so a delivery does not wake the thread.
+void COrlithUSBDevice::OnAudioLevels(const int32_t* levels, int count)
+{
+    std::lock_guard guard(m_engineLock);
+    if (m_engine)
+        m_engine->OnAudioLevels(levels, count);
+}
+
+void COrlithUSBDevice::OnAudioValues(const int32_t* values, int count)
+{
+    std::lock_guard guard(m_engineLock);
+    if (m_engine)
+        m_engine->OnAudioValues(values, count);
 }
 
 uint32_t COrlithUSBDevice::GetLightColour(int index) const

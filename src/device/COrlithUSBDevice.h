@@ -43,6 +43,7 @@ public:
     const DeviceMatchEntry& Identity() const { return m_identity; }
     void SetIdentity(const DeviceMatchEntry& identity) { m_identity = identity; }
     DeviceChannel& Channel() { return m_channel; }
+    const DeviceChannel& Channel() const { return m_channel; }
     bool IsConnected() const { return m_channel.IsOpen(); }
 
     // Page setup by the main window, in this order.
@@ -157,16 +158,20 @@ public:
     // the profile).
     virtual void LoadLightState();
 
-    // Audio-reactive lighting. Every device keeps a copy of the audio-light record; the lighting
-    // panel shows it and the keyboard also keeps it in its profile.
-    // Keeps the record and shows it on the panel.
+    // Audio-reactive lighting. Every device keeps a copy of the audio-light record (and gives it
+    // to its engine); the lighting panel shows it and the keyboard also keeps it in its profile.
+    // Keeps the record, gives it to the engine and shows it on the panel.
     virtual void SetAudioLightColour(const AudioLightInfo& record);
     // The device's record after reading the panel into it; with takeColour the panel's shown
     // colour is taken into it too.
     virtual AudioLightInfo GetAudioLightColour(bool takeColour);
-    // The recorder's 25 band levels and up to six values; only the keyboard's effects use them.
-    virtual void OnAudioLevels(const int32_t* levels, int count) { (void)levels, (void)count; }
-    virtual void OnAudioValues(const int32_t* values, int count) { (void)values, (void)count; }
+    // The recorder's 25 band levels and up to six values, handed to the engine; only the
+    // keyboard's effects use them.
+    virtual void OnAudioLevels(const int32_t* levels, int count);
+    virtual void OnAudioValues(const int32_t* values, int count);
+    // A key went down (event 1) or up (2); the keyboard's reactive, ripple and splash effects
+    // answer it.
+    void OnKeyEvent(uint32_t code, int event);
 
     // Starts the lighting thread (or wakes it when it runs); stopped with the device.
     void StartLighting();
@@ -179,12 +184,16 @@ public:
     int StepLighting(uint64_t nowMs);
     // The effect sleeps while nobody looks (window hidden) and resumes where it was.
     void SetLightingPaused(bool paused);
+    bool IsLightingPaused() const { return m_lightingPaused; }
+    // True while the product shows the host's lights itself (the keyboard's host-driven modes):
+    // the effect and the preview timer then keep running with the window hidden.
+    virtual bool RunsWhileHidden() const { return false; }
     // Synchronised lighting: while set, the light sync thread paints the lights and this
     // device's own effect rests; cleared, the own effect comes back at once.
     void SetSynchronised(bool synchronised);
     bool IsSynchronised() const { return m_synchronised; }
     // The key-press notice (0x0403) of the device's active path.
-    void OnKeyPressNotice();
+    virtual void OnKeyPressNotice();
     // Milliseconds of the steady clock the lighting thread runs on.
     static uint64_t SteadyNowMs();
 
@@ -216,6 +225,9 @@ protected:
     void ArmTileTimer(UINT timerId, UINT elapseMs);
     // The mode table of the product's lighting engine (before SetCounts).
     void SetLightModeTable(LightEngine::ModeTable table) { m_lightModeTable = table; }
+    // The product's lighting engine, made by SetCounts (after construction): the base engine
+    // on the mode table; a product with effects of its own returns its engine.
+    virtual std::unique_ptr<LightEngine> CreateLightEngine(int lightCount);
     // Runs f on the engine under its lock, then wakes the lighting thread.
     template <typename F>
     void WithEngine(F&& f)

@@ -32,6 +32,16 @@ int FindDeviceFamily(uint16_t vendorId, uint16_t productId, int kind, int role)
     return -1;
 }
 
+int FindDeviceFamilyOfKind(uint16_t vendorId, int kind)
+{
+    const auto& rows = DeviceFamilyTable();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].vendorId == vendorId && rows[i].kind == kind)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 const DevicePage& DevicePageOf(int familyIndex)
 {
     static const DevicePage pages[] = {

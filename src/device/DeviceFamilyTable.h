@@ -41,6 +41,8 @@ struct ProductRow {
 const std::vector<DeviceFamily>& DeviceFamilyTable();
 // The row with these values, or -1.
 int FindDeviceFamily(uint16_t vendorId, uint16_t productId, int kind, int role);
+// The row of a vendor's product kind (its wired kind) whatever product id identifies it, or -1.
+int FindDeviceFamilyOfKind(uint16_t vendorId, int kind);
 // The page of a family row (same order).
 const DevicePage& DevicePageOf(int familyIndex);
 const std::vector<ProductRow>& ProductTable();

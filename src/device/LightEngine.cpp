@@ -60,7 +60,8 @@ LightEngine::LightEngine(ModeTable table, int lightCount)
 
 void LightEngine::SetSettings(const LightInfo& settings)
 {
-    if (settings.selectItem != m_settings.selectItem) {
+    const bool modeChanged = settings.selectItem != m_settings.selectItem;
+    if (modeChanged) {
         m_position = 0;
         m_colourIndex = 0;
         m_ticks = 0;
@@ -71,6 +72,7 @@ void LightEngine::SetSettings(const LightInfo& settings)
     }
     m_settings = settings;
     m_fresh = true;
+    EnterMode(modeChanged);
 }
 
 void LightEngine::SetEffectSteps(std::vector<LightEffectStep> steps)
@@ -98,7 +100,7 @@ bool LightEngine::IsCustomMode() const
 
 bool LightEngine::HasLightList() const
 {
-    return m_table == ModeTable::MousePad &&
+    return m_table != ModeTable::Mouse &&
            std::any_of(m_lightList.begin(), m_lightList.end(), [](const LightListEntry& entry) { return entry.valid; });
 }
 
@@ -140,7 +142,7 @@ int LightEngine::Advance(uint64_t nowMs)
     case Kind::Stepped:
         break;
     }
-    const int threshold = SpeedThreshold(m_settings.speed);
+    const int threshold = StepThreshold();
     m_ticks = static_cast<int>(std::min<uint64_t>(m_ticks + elapsed, static_cast<uint64_t>(threshold)));
     if (m_fresh || m_ticks >= threshold) {
         m_fresh = false;
@@ -148,23 +150,25 @@ int LightEngine::Advance(uint64_t nowMs)
         RunEffect(nowMs);
         Commit();
     }
+    return WaitsForInput() ? kNoWake : threshold - m_ticks;
+}
+
+bool LightEngine::WaitsForInput() const
+{
     const bool waitsForKeys = m_table == ModeTable::Mouse &&
                               (m_settings.selectItem == kMouseReactive || m_settings.selectItem == kMouseRingRipple);
-    if (waitsForKeys) {
-        const bool dark = std::all_of(m_reactive.begin(), m_reactive.end(), [](const ReactiveLight& l) { return l.phase == 0; }) &&
-                          std::all_of(m_rippleLevels.begin(), m_rippleLevels.end(), [](uint8_t level) { return level == 0; }) &&
-                          std::none_of(m_ripplePressed.begin(), m_ripplePressed.end(), [](bool pressed) { return pressed; });
-        if (dark)
-            return kNoWake;
-    }
-    return threshold - m_ticks;
+    if (!waitsForKeys)
+        return false;
+    return std::all_of(m_reactive.begin(), m_reactive.end(), [](const ReactiveLight& l) { return l.phase == 0; }) &&
+           std::all_of(m_rippleLevels.begin(), m_rippleLevels.end(), [](uint8_t level) { return level == 0; }) &&
+           std::none_of(m_ripplePressed.begin(), m_ripplePressed.end(), [](bool pressed) { return pressed; });
 }
 
 void LightEngine::RunPass(uint64_t nowMs)
 {
     if (IsCustomMode()) {
         LightCustomPlayback(nowMs);
-    } else if (++m_ticks >= SpeedThreshold(m_settings.speed) || m_fresh) {
+    } else if (++m_ticks >= StepThreshold() || m_fresh) {
         m_ticks = 0;
         m_fresh = false;
         RunEffect(nowMs);

@@ -11,6 +11,10 @@
 //
 // Not thread-safe: the owner serialises calls (the lighting thread and the UI thread share it
 // under the device's engine lock).
+//
+// A product with effects of its own (the keyboard) derives from it: it names its mode kinds,
+// step thresholds and effects and runs its own mode entry, and keeps the shared effects, the
+// custom playback and the per-light effects of this class.
 
 #include "device/LightTables.h"
 #include "profile/ProfileRecords.h"
@@ -24,7 +28,7 @@ class LightEngine {
 public:
     using Rgb = lighting::Rgb;
     // Which product's mode numbers the engine follows.
-    enum class ModeTable { Mouse, MousePad };
+    enum class ModeTable { Mouse, MousePad, Keyboard };
     static constexpr int kNoWake = -1;
     // Passes that change the picture on every tick are sampled no more often than this.
     static constexpr int kFrameMs = 16;
@@ -32,6 +36,9 @@ public:
     static constexpr int kMaxCatchUpPasses = 2000;
 
     LightEngine(ModeTable table, int lightCount);
+    virtual ~LightEngine() = default;
+    LightEngine(const LightEngine&) = delete;
+    LightEngine& operator=(const LightEngine&) = delete;
 
     // New lighting settings. A change of mode starts its effect from the beginning; the other
     // fields take effect at the next step. The next Advance steps at once.
@@ -50,6 +57,13 @@ public:
     // The key-press notice: the reactive effect (mode 7) lights every light with a random colour
     // and lets it fall; the mouse's ring ripple (mode 4) starts its ripple.
     void OnKeyPress();
+    // A key of a keyboard went down (event 1) or up (2); other products ignore it.
+    virtual void OnKeyEvent(uint32_t code, int event) { (void)code, (void)event; }
+    // The audio recorder's band levels and values, and the audio-light settings; only the
+    // keyboard's effects use them.
+    virtual void OnAudioLevels(const int32_t* levels, int count) { (void)levels, (void)count; }
+    virtual void OnAudioValues(const int32_t* values, int count) { (void)values, (void)count; }
+    virtual void SetAudioLight(const AudioLightInfo& record) { (void)record; }
 
     const std::vector<uint32_t>& Lights() const { return m_lights; }
     // Counts every frame that changed a light (the device repaints only after a change).
@@ -77,8 +91,36 @@ public:
     // One pass of the per-light effects.
     void ApplyLightList(uint64_t nowMs);
 
-private:
+protected:
+    // Still: one frame per settings change. Stepped: one step per threshold, the thread wakes
+    // for each. EveryPass: a pass on every millisecond, sampled every kFrameMs.
     enum class Kind { Still, Stepped, EveryPass };
+
+    virtual bool IsCustomMode() const;
+    virtual Kind KindOfMode() const;
+    // Milliseconds between two steps of the current effect.
+    virtual int StepThreshold() const { return lighting::SpeedThreshold(m_settings.speed); }
+    virtual void RunEffect(uint64_t nowMs);
+    // True when the picture cannot change until a key or new settings come.
+    virtual bool WaitsForInput() const;
+    // After new settings; modeChanged when they chose another mode.
+    virtual void EnterMode(bool modeChanged) { (void)modeChanged; }
+    // The per-light entries of the profile override single lights (not on the mouse).
+    bool HasLightList() const;
+    // Makes the next Advance step at once (new input arrived).
+    void MarkFresh() { m_fresh = true; }
+
+    Rgb EffectColour(int rainbowIndex) const;
+    void Fill(Rgb colour, int brightness);
+    void Put(int light, Rgb colour, int brightness);
+    int RandomIndex(int bound);
+    int LightTotal() const { return static_cast<int>(m_frame.size()); }
+
+    LightInfo m_settings;
+    uint8_t m_position = 0;
+    uint8_t m_colourIndex = 0;
+
+private:
 
     struct ReactiveLight {
         uint8_t level = 0;
@@ -103,29 +145,18 @@ private:
         uint8_t blinkColour = 0;
     };
 
-    bool IsCustomMode() const;
-    bool HasLightList() const;
-    Kind KindOfMode() const;
-    void RunEffect(uint64_t nowMs);
     void RunPass(uint64_t nowMs);
-    Rgb EffectColour(int rainbowIndex) const;
-    void Fill(Rgb colour, int brightness);
-    void Put(int light, Rgb colour, int brightness);
     void Commit();
     void Blink(uint64_t nowMs, bool fourColours);
     void Breathe(bool fourColours);
     void PlaybackStep(const LightEffectStep& step, uint64_t nowMs);
     void RotateRing(int direction);
-    int RandomIndex(int bound);
 
     ModeTable m_table;
-    LightInfo m_settings;
     std::vector<uint32_t> m_lights;
     std::vector<uint32_t> m_frame;
     uint64_t m_frameSerial = 0;
 
-    uint8_t m_position = 0;
-    uint8_t m_colourIndex = 0;
     bool m_blinkOn = false;
     uint64_t m_lastBlinkToggle = 0;
     std::vector<ReactiveLight> m_reactive;

@@ -1,9 +1,9 @@
 #include "device/MouseCommandSet.h"
 
 #include "channel/DeviceChannel.h"
+#include "device/MacroUpload.h"
 #include "log/LogFile.h"
 #include "macro/MacroFile.h"
-#include "macro/MacroLibrary.h"
 #include "platform/DebugOutput.h"
 #include "profile/CMouseProfiledata.h"
 #include "profile/JsonFieldReader.h"
@@ -221,9 +221,7 @@ MouseSettingsRecord MouseCommandSet::RecordCopy() const
 
 int MouseCommandSet::MacroCount() const
 {
-    MacroLibrary macros;
-    macros.SetFolder(m_folder);
-    return macros.LoadMacroList();
+    return MacroUpload::MacroCount(m_folder);
 }
 
 std::vector<int> MouseCommandSet::GetUsedMacros(const std::vector<KeyAssignment>& keys) const
@@ -252,20 +250,6 @@ int MouseCommandSet::WriteKeyAssignments(int page, const std::vector<KeyAssignme
     return LinkLostAsZero(result);
 }
 
-std::vector<UploadContainer::Entry> MouseCommandSet::ReadMacros(const std::vector<int>& macroNumbers) const
-{
-    // The library reads the index as the macro panel does, repairs included.
-    MacroLibrary macros;
-    macros.SetFolder(m_folder);
-    macros.LoadMacroList();
-    std::vector<UploadContainer::Entry> entries;
-    // A number without a macro file still takes its place, so the upload order stays the one
-    // the key block refers to.
-    for (int number : macroNumbers)
-        entries.push_back(macros.LoadMacro(number));
-    return entries;
-}
-
 int MouseCommandSet::WriteMacros(const std::vector<int>& macroNumbers)
 {
     constexpr int kRefused = -1;
@@ -274,16 +258,10 @@ int MouseCommandSet::WriteMacros(const std::vector<int>& macroNumbers)
     // 0 means "sent" here: a failed information block read is a refusal, not a success.
     if (ReadInformationBlock() != kChannelOk)
         return kRefused;
-    const std::vector<UploadContainer::Entry> entries = ReadMacros(macroNumbers);
-    for (const UploadContainer::Entry& entry : entries) {
-        if (entry.size() > kMaxMacroEvents)
-            return static_cast<int>(entry.size());
-    }
-    const size_t total = UploadContainer::TotalLength(entries);
-    const auto capacity = static_cast<size_t>(m_info.MacroCapacity());
-    if (total > capacity)
-        return static_cast<int>((total - capacity) / sizeof(UploadContainer::Event) + 1);
-    const std::vector<uint8_t> container = UploadContainer::Build(entries);
+    std::vector<uint8_t> container;
+    const int fits = MacroUpload::Build(m_folder, macroNumbers, static_cast<size_t>(m_info.MacroCapacity()), container);
+    if (fits != 0)
+        return fits;
     const int result = Bracketed([&] { return m_channel.WriteMacroData(container.data(), container.size()); });
     return result == kChannelOk ? 0 : kRefused;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/MacroUpload.h"
 #include "device/MouseButtonMap.h"
 #include "device/MouseCommandHost.h"
 #include "device/MouseSensor.h"
@@ -42,7 +43,7 @@ class MouseCommandSet {
 public:
     using LogSink = std::function<void(const std::string& line)>;
 
-    static constexpr int kMaxMacroEvents = 60;
+    static constexpr int kMaxMacroEvents = MacroUpload::kMaxMacroEvents;
     static constexpr int kShootingPatterns = 4;
     // A notice names the active profile in 4 bits.
     static constexpr int kMaxDeviceProfile = 15;
@@ -127,7 +128,6 @@ private:
     MouseHostSettings HostSettings() const;
     void ApplyRecord(const MouseSettingsRecord& record);
     int MacroCount() const;
-    std::vector<UploadContainer::Entry> ReadMacros(const std::vector<int>& macroNumbers) const;
     std::vector<UploadContainer::Entry> ReadShootingPatterns() const;
 
     DeviceChannel& m_channel;

@@ -94,6 +94,7 @@ constexpr SectionShape kSectionShapes[] = {
     {"LightInfo", Json::objectValue},   {"AudioLightInfo", Json::objectValue}, {"LightList", Json::arrayValue},
     {"KeyList", Json::arrayValue},      {"DPIStages", Json::objectValue},      {"SystemStages", Json::objectValue},
     {"ReportStages", Json::objectValue},
+    {"CustomLightMode", Json::objectValue},
 };
 
 bool IsWrongShaped(const Json::Value& node, const SectionShape& shape)

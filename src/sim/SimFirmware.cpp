@@ -150,7 +150,12 @@ SimMemoryLayout SimFirmware::KeyboardLayout()
         layout.keyBlock.insert(layout.keyBlock.end(), bytes.begin(), bytes.end());
         layout.lightIndexBlock.push_back(full == 0x200000 ? 0xFF : static_cast<uint8_t>(layout.lightIndexBlock.size()));
     }
+    // Record of profile 0: spectrum at full brightness and middle speed, white, report rate
+    // code 3 (the records are 25 bytes apart, so only profile 0 is used).
     layout.profileRegion.assign(1024, 0);
+    const uint8_t record[] = {0, 4, 4, 2, 0, 0, 0xFF, 0xFF, 0xFF};
+    std::copy(std::begin(record), std::end(record), layout.profileRegion.begin());
+    layout.profileRegion[22] = 3;
     layout.powerStatus = {100, 0, 0, 0, 0, 0};
     return layout;
 }
@@ -182,15 +187,19 @@ SimFirmware::Answer SimFirmware::Handle(const std::vector<uint8_t>& request, boo
 {
     bool committed = false;
     std::function<void()> listener;
+    std::function<void(const std::vector<uint8_t>&)> requestListener;
     Answer answer;
     {
         std::lock_guard guard(m_lock);
         answer = HandleLocked(request, linked, committed);
         if (committed)
             listener = m_commitListener;
+        requestListener = m_requestListener;
     }
     if (listener)
         listener();
+    if (requestListener)
+        requestListener(request);
     return answer;
 }
 
@@ -456,6 +465,12 @@ uint64_t SimFirmware::FlashChanges() const
 {
     std::lock_guard guard(m_lock);
     return m_flashChanges;
+}
+
+void SimFirmware::SetRequestListener(std::function<void(const std::vector<uint8_t>& request)> listener)
+{
+    std::lock_guard guard(m_lock);
+    m_requestListener = std::move(listener);
 }
 
 void SimFirmware::SetCommitListener(std::function<void()> listener)

@@ -108,6 +108,8 @@ public:
     // Called (without the firmware's lock) when the host leaves configuration mode after changing
     // the flash: the moment a real device has finished a settings change.
     void SetCommitListener(std::function<void()> listener);
+    // Called (without the firmware's lock) with every request after it was answered.
+    void SetRequestListener(std::function<void(const std::vector<uint8_t>& request)> listener);
 
 private:
     struct PendingFault {
@@ -140,6 +142,7 @@ private:
     uint64_t m_flashChanges = 0;
     uint64_t m_flashChangesAtCommit = 0;
     std::function<void()> m_commitListener;
+    std::function<void(const std::vector<uint8_t>&)> m_requestListener;
     bool m_configMode = false;
     bool m_hostLighting = false;
     int m_latencyMs = 1;

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
-SimulatedDevices::SimulatedDevices(std::shared_ptr<SimHidBus> bus) : m_bus(std::move(bus)), m_mouse(m_bus)
+SimulatedDevices::SimulatedDevices(std::shared_ptr<SimHidBus> bus)
+    : m_bus(std::move(bus)), m_mouse(m_bus), m_keyboard(m_bus)
 {
     SimProductSpec pad;
     pad.productId = kPadProductId;
@@ -20,11 +21,6 @@ SimulatedDevices::SimulatedDevices(std::shared_ptr<SimHidBus> bus) : m_bus(std::
     headset.notificationInterface = false;
     headset.lightReports = true;
     m_headset = SimProduct::Create(m_bus, headset, std::make_shared<SimFirmware>(SimFirmware::HeadsetLayout()));
-
-    SimProductSpec keyboard;
-    keyboard.productId = kKeyboardProductId;
-    keyboard.commandCollection = 4;
-    m_keyboard = SimProduct::Create(m_bus, keyboard, std::make_shared<SimFirmware>(SimFirmware::KeyboardLayout()));
 }
 
 SimulatedDevices::~SimulatedDevices()
@@ -52,7 +48,9 @@ SimProduct* SimulatedDevices::Product(const std::string& name)
     if (name == "headset")
         return m_headset.get();
     if (name == "keyboard")
-        return m_keyboard.get();
+        return &m_keyboard.Wired();
+    if (name == "keyboard-receiver")
+        return &m_keyboard.Receiver();
     return nullptr;
 }
 
@@ -81,6 +79,10 @@ bool SimulatedDevices::Press(const std::string& name)
 {
     if (name == "mouse" || name == "receiver") {
         m_mouse.PressKey();
+        return true;
+    }
+    if (name == "keyboard" || name == "keyboard-receiver") {
+        m_keyboard.PressKey();
         return true;
     }
     if (name != "pad")
@@ -145,6 +147,20 @@ void SimulatedDevices::SetLatencyMs(int milliseconds)
 {
     for (const char* name : {"mouse", "pad", "headset", "keyboard"})
         Product(name)->Firmware().SetLatencyMs(milliseconds);
+}
+
+std::vector<DeviceMatchEntry> SimulatedDevices::MatchTable()
+{
+    constexpr uint16_t kWiredKeyboard = 1;
+    constexpr uint16_t kReceiverKeyboard = 9;
+    std::vector<DeviceMatchEntry> table = DeviceMatchTable();
+    for (DeviceMatchEntry& row : table) {
+        if (row.kind == kWiredKeyboard)
+            row.productId = kKeyboardProductId;
+        else if (row.kind == kReceiverKeyboard)
+            row.productId = kKeyboardReceiverProductId;
+    }
+    return table;
 }
 
 std::shared_ptr<SimulatedDevices> SimulatedDevices::InstallFromEnvironment()

@@ -2,6 +2,8 @@
 
 #include "hid/sim/SimHidBus.h"
 #include "sim/SimFlashFile.h"
+#include "hid/DeviceMatchTable.h"
+#include "sim/SimKeyboard.h"
 #include "sim/SimMouse.h"
 #include "sim/SimProduct.h"
 
@@ -9,15 +11,18 @@
 #include <string>
 
 // The simulated products of one program run or one test, on one bus: the mouse with its
-// receiver, the mouse pad, the headset and a keyboard. Names used by Plug and Unplug:
-// "mouse" (the mouse's cable), "receiver", "pad", "headset", "keyboard".
+// receiver, the mouse pad, the headset and the keyboard with its receiver. Names used by Plug and
+// Unplug: "mouse" (the mouse's cable), "receiver", "pad", "headset", "keyboard" (the keyboard's
+// cable), "keyboard-receiver".
 class SimulatedDevices {
 public:
     static constexpr uint16_t kPadProductId = 0x1004;
     static constexpr uint16_t kHeadsetVendorId = 0x0C76;
     static constexpr uint16_t kHeadsetProductId = 0x1630;
-    // No served keyboard reports a product id yet; tests give this one to their match table.
-    static constexpr uint16_t kKeyboardProductId = 0x2A10;
+    // No served keyboard reports a product id yet: the simulation's match table (MatchTable)
+    // gives the keyboard rows these.
+    static constexpr uint16_t kKeyboardProductId = SimKeyboard::kWiredProductId;
+    static constexpr uint16_t kKeyboardReceiverProductId = SimKeyboard::kReceiverProductId;
 
     // The file in the user's state folder that keeps the products' flash between runs.
     static constexpr char kFlashFileName[] = "simulated-devices.flash";
@@ -39,7 +44,11 @@ public:
     SimMouse& Mouse() { return m_mouse; }
     SimProduct& MousePad() { return *m_pad; }
     SimProduct& Headset() { return *m_headset; }
-    SimProduct& Keyboard() { return *m_keyboard; }
+    SimProduct& Keyboard() { return m_keyboard.Wired(); }
+    SimKeyboard& KeyboardProducts() { return m_keyboard; }
+    // The match table of a program that runs these products: the built-in table with the
+    // keyboard rows (wired kind 1, receiver kind 9) naming the simulated keyboard's product ids.
+    static std::vector<DeviceMatchEntry> MatchTable();
 
     // False for an unknown name or a product already in that state.
     bool Plug(const std::string& name);
@@ -48,7 +57,8 @@ public:
     // The mouse's radio link to its receiver (linked at the start).
     void Link() { m_mouse.Link(); }
     void Unlink() { m_mouse.Unlink(); }
-    // A press on a product: a key of the mouse ("mouse" or "receiver"), or the pad's light button,
+    // A press on a product: a key of the mouse ("mouse" or "receiver") or of the keyboard
+    // ("keyboard" or "keyboard-receiver"), or the pad's light button,
     // which moves the pad to its next effect and reports the change (notice 0x0401). False
     // for other names.
     bool Press(const std::string& name);
@@ -72,6 +82,6 @@ private:
     SimMouse m_mouse;
     std::shared_ptr<SimProduct> m_pad;
     std::shared_ptr<SimProduct> m_headset;
-    std::shared_ptr<SimProduct> m_keyboard;
+    SimKeyboard m_keyboard;
     std::shared_ptr<SimFlashFile> m_flash;
 };

@@ -59,12 +59,15 @@ TEST_F(DeviceScanPassTest, KeyboardIsServedOnlyByATableThatNamesItsProduct)
     devices.Plug("keyboard");
     EXPECT_TRUE(Pass(slots).empty());
 
-    std::vector<DeviceMatchEntry> table = DeviceMatchTable();
-    for (int row = 0; row < 4; ++row)
-        table[row].productId = SimulatedDevices::kKeyboardProductId;
-    DeviceSlotList keyboardSlots(table);
+    // The simulation's table: the cable as kind 1, the receiver as kind 9, each with its
+    // notification interface; the built-in table keeps product id 0.
+    DeviceSlotList keyboardSlots(SimulatedDevices::MatchTable());
     EXPECT_EQ(Pass(keyboardSlots), (std::vector<int>{0, 1}));
     EXPECT_EQ(keyboardSlots.Slot(0).kind, 1);
+    devices.Plug("keyboard-receiver");
+    EXPECT_EQ(Pass(keyboardSlots), (std::vector<int>{2, 3}));
+    EXPECT_EQ(keyboardSlots.Slot(2).kind, 9);
+    EXPECT_EQ(DeviceMatchTable()[0].productId, 0);
 }
 
 TEST_F(DeviceScanPassTest, BackendChangeNotificationFollowsPlugAndUnplug)

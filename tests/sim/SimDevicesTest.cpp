@@ -173,6 +173,21 @@ TEST_F(SimDevicesTest, HeadsetTakesLightReportsAndCommandsOnOneCollection)
     EXPECT_EQ(NextNotice(notices), 0x0401);
 }
 
+TEST_F(SimDevicesTest, AKeyboardPressReachesItsCableAndItsLinkedReceiver)
+{
+    devices.PlugList("keyboard,keyboard-receiver");
+    HidDevice wired(devices.Bus()), receiver(devices.Bus());
+    ASSERT_TRUE(wired.Open(devices.Keyboard().NotificationPath(), true, true, true, false));
+    ASSERT_TRUE(receiver.Open(devices.KeyboardProducts().Receiver().NotificationPath(), true, true, true, false));
+    EXPECT_TRUE(devices.Press("keyboard"));
+    EXPECT_EQ(NextNotice(wired), 0x0403);
+    EXPECT_EQ(NextNotice(receiver), 0x0403);
+    devices.KeyboardProducts().Unlink();
+    EXPECT_TRUE(devices.Press("keyboard-receiver"));
+    EXPECT_EQ(NextNotice(wired), 0x0403);
+    EXPECT_EQ(NextNotice(receiver, 0), -1);
+}
+
 TEST_F(SimDevicesTest, KeyboardAndPadAnswerTheirOwnBlocks)
 {
     devices.PlugList("keyboard,pad");

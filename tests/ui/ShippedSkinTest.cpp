@@ -293,7 +293,25 @@ struct PageCase {
     int functionPanels;  // pages of "device_function_switch" that ShowFunctionPanel may select
     int keyPanels;       // pages of "device_key_function_switch"
     std::vector<const char*> tabs;
+    std::vector<int> numbers; // the spot numbers when they are not 0..count-1 (the keyboard's key numbers)
 };
+
+// The keys of the keyboard's full-size picture by their factory key numbers: function row, media
+// keys, the main, navigation and number blocks without the ISO and Japanese keys, the macro column.
+std::vector<int> KeyboardSpotNumbers()
+{
+    std::vector<int> numbers;
+    auto add = [&](int first, int last) {
+        for (int n = first; n <= last; ++n)
+            numbers.push_back(n);
+    };
+    add(0, 17);
+    add(21, 61);
+    add(63, 78);
+    add(84, 99);
+    add(105, 124);
+    return numbers;
+}
 
 // What the device base class binds on each page: the spots on the picture are direct children
 // of the one selection panel (its rubber band looks at direct children only), and the two tab
@@ -303,8 +321,8 @@ TEST_F(ShippedSkinTest, EachDevicePageHoldsItsSpotsTabsAndFunctionPanels)
     const PageCase pages[] = {
         {"XML\\DeviceXml\\mousedevice.xml", 11, 15, 5, 2,
          {"deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab", "otherset_Op_tab"}},
-        {"XML\\DeviceXml\\keyboarddevice.xml", 83, 83, 5, 2,
-         {"deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "otherset_Op_tab"}},
+        {"XML\\DeviceXml\\keyboarddevice.xml", 0, 0, 4, 2,
+         {"deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab"}, KeyboardSpotNumbers()},
         {"XML\\DeviceXml\\mousepaddevice.xml", 0, 15, 1, 3, {"deng_Op_tab", "system_Op_tab"}},
         {"XML\\DeviceXml\\hs6533device.xml", 0, 13, 2, 3,
          {"deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}},
@@ -329,6 +347,12 @@ TEST_F(ShippedSkinTest, EachDevicePageHoldsItsSpotsTabsAndFunctionPanels)
             EXPECT_TRUE(spots.count("key_" + std::to_string(i))) << "key_" << i;
         for (int i = 0; i < page.lights; ++i)
             EXPECT_TRUE(spots.count("light_" + std::to_string(i))) << "light_" << i;
+        for (int n : page.numbers) {
+            EXPECT_TRUE(spots.count("key_" + std::to_string(n))) << "key_" << n;
+            EXPECT_TRUE(spots.count("light_" + std::to_string(n))) << "light_" << n;
+        }
+        if (!page.numbers.empty())
+            EXPECT_EQ(spots.size(), 2 * page.numbers.size()) << "a key and a light for each key, nothing else";
         auto* functions = static_cast<CTabLayoutUI*>(window.FindIn(root, "device_function_switch")->GetInterface("TabLayout"));
         auto* keyFunctions = static_cast<CTabLayoutUI*>(window.FindIn(root, "device_key_function_switch")->GetInterface("TabLayout"));
         ASSERT_TRUE(functions && keyFunctions);

@@ -1,0 +1,32 @@
+#include "device/MacroUpload.h"
+
+#include "device/UploadContainer.h"
+#include "macro/MacroLibrary.h"
+
+int MacroUpload::Build(const std::string& folder, const std::vector<int>& macroNumbers, size_t capacity,
+                       std::vector<uint8_t>& container)
+{
+    // The library reads the index as the macro panel does, repairs included.
+    MacroLibrary macros;
+    macros.SetFolder(folder);
+    macros.LoadMacroList();
+    std::vector<UploadContainer::Entry> entries;
+    for (int number : macroNumbers)
+        entries.push_back(macros.LoadMacro(number));
+    for (const UploadContainer::Entry& entry : entries) {
+        if (entry.size() > kMaxMacroEvents)
+            return static_cast<int>(entry.size());
+    }
+    const size_t total = UploadContainer::TotalLength(entries);
+    if (total > capacity)
+        return static_cast<int>((total - capacity) / sizeof(UploadContainer::Event) + 1);
+    container = UploadContainer::Build(entries);
+    return 0;
+}
+
+int MacroUpload::MacroCount(const std::string& folder)
+{
+    MacroLibrary macros;
+    macros.SetFolder(folder);
+    return macros.LoadMacroList();
+}
