@@ -276,8 +276,14 @@ void CMainWnd::OnWindowInit()
         ::PostMessage(hwnd, message, platform::audiorecorder::kState, AudioCapture::kRecorderGone);
     });
     m_audio.SetTarget([this]() -> COrlithUSBDevice* {
-        const auto keyboards = m_devices->Keyboards();
-        return keyboards.empty() ? nullptr : keyboards.front();
+        // The connected keyboard (the one shown when it is selected); else the first page.
+        COrlithUSBDevice* first = nullptr;
+        for (COrlithUSBDevice* keyboard : m_devices->Keyboards()) {
+            if (keyboard->IsConnected())
+                return keyboard;
+            first = first ? first : keyboard;
+        }
+        return first;
     });
     // A recorder that starts gets the selected style's colour at once.
     m_audio.onStarted = [this] { m_audioLight.SendAudioStyle(); };
@@ -346,11 +352,13 @@ bool CMainWnd::RouteToAudioLight(TNotifyUI& msg)
 
 void CMainWnd::OnLightModeChosen()
 {
-    COrlithUSBDevice* device = SelectedDevice();
-    if (!device || WiredKindOf(device->Kind()) != kDeviceKeyboard)
-        return;
-    const int mode = device->GetLightSettings().selectItem;
-    if (mode != AudioCapture::kAudioStylesMode && mode != AudioCapture::kAudioColourMode)
+    bool audio = false;
+    for (COrlithUSBDevice* keyboard : m_devices->Keyboards()) {
+        const int mode = keyboard->GetLightSettings().selectItem;
+        audio = audio || (keyboard->IsConnected() &&
+                          (mode == AudioCapture::kAudioStylesMode || mode == AudioCapture::kAudioColourMode));
+    }
+    if (!audio)
         return;
     m_audio.SwitchOn();
     ShowAudioStatus();
@@ -646,6 +654,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
     } else if (uMsg == kMsgDeviceInitialised) {
         m_devices->OnDeviceInitialised(wParam != 0);
+        OnLightModeChosen(); // a keyboard that comes up in an audio mode
     } else if (uMsg == kMsgArmTileTimer) {
         ArmDeviceTimer(static_cast<UINT>(wParam), reinterpret_cast<COrlithUSBDevice*>(lParam));
     } else if (uMsg == kMsgRefreshPage) {

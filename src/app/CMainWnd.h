@@ -136,7 +136,7 @@ private:
     void LoadAudioLightingDocument();
     // Audio lighting: a notification of the audio page or the gain sliders; true when it was one.
     bool RouteToAudioLight(TNotifyUI& msg);
-    // A keyboard switched to an audio mode starts the recorder.
+    // A connected keyboard in an audio mode (chosen, or read from it) starts the recorder.
     void OnLightModeChosen();
     // The panels of the keyboards say what the program knows of the recorder.
     void ShowAudioStatus();

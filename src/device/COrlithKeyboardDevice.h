@@ -45,6 +45,8 @@ public:
     int MacroMemoryUnits() const override { return m_commands.InfoBlock().macroUnits; }
     LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
+    // The audio-light record also goes into the profile ("AudioLightInfo").
+    void SetAudioLightColour(const AudioLightInfo& record) override;
     void LoadLightState() override;
     void LoadNameLists() override;
     std::vector<KeyAssignment> KeyAssignments() override { return m_profile.GetKeyList(); }
