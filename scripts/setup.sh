@@ -12,6 +12,7 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   libx11-dev libxtst-dev
   xvfb xauth imagemagick x11-utils xdotool dbus-daemon
+  libpulse-dev libkissfft-dev
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi

@@ -24,7 +24,6 @@
 #include "platform/Folders.h"
 #include "platform/HandoverMessages.h"
 #include "platform/ProcessLauncher.h"
-#include "profile/AudioLightingFile.h"
 #include "profile/JsonFile.h"
 #include "toolkit/UIParse.h"
 #include "sim/SimulatedDevices.h"
@@ -49,6 +48,7 @@
 #include "ui/MsgWnd.h"
 #include "ui/ProgramVersion.h"
 #include "ui/WindowDpi.h"
+#include "ui/MusicWnd.h"
 
 #include <algorithm>
 #include <chrono>
@@ -270,7 +270,12 @@ void CMainWnd::OnWindowInit()
             return window ? window->m_ctl.Handle(request.words) : closing;
         });
         m_bus.Start(
-            GetHWND(), RegisteredMessages::Names(), [](uint32_t, const std::string&) {},
+            GetHWND(), RegisteredMessages::Names(),
+            [hwnd = GetHWND()](uint32_t dataId, const std::string& data) {
+                // Runs on the UI thread; nothing once the window is gone.
+                if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
+                    window->m_audio.OnRecord(dataId, data);
+            },
             [hwnd = GetHWND()](int action, const std::string& device) {
                 // On the UI thread, like everything the user does; dropped once the window is gone.
                 CMessageQueue::Instance().PostTask([hwnd, action, device] {
@@ -289,7 +294,26 @@ void CMainWnd::OnWindowInit()
         m_lightSync.Start();
     }
     SetTimer(kTimerRescale, 100);
+    m_audio.SetGoneNotice([hwnd = GetHWND(), message = m_messages.audioDaemon] {
+        ::PostMessage(hwnd, message, platform::audiorecorder::kState, AudioCapture::kRecorderGone);
+    });
+    m_audio.SetTarget([this]() -> COrlithUSBDevice* {
+        // The connected keyboard (the one shown when it is selected); else the first page.
+        COrlithUSBDevice* first = nullptr;
+        for (COrlithUSBDevice* keyboard : m_devices->Keyboards()) {
+            if (keyboard->IsConnected())
+                return keyboard;
+            first = first ? first : keyboard;
+        }
+        return first;
+    });
+    // A recorder that starts gets the selected style's colour at once.
+    m_audio.onStarted = [this] { m_audioLight.SendAudioStyle(); };
+    m_audioLight.SetStyleEditor([this](AudioStyleSet& styles) { return OpenMusicWnd(styles); });
+    m_profiles.onReset = [this] { m_audioLight.RestoreAudioFile(); };
     LoadAudioLightingDocument();
+    if (m_startThreads)
+        m_audio.StartWatch();
 }
 
 void CMainWnd::PreparePanels()
@@ -333,11 +357,57 @@ bool CMainWnd::RouteToPanels(TNotifyUI& msg)
 void CMainWnd::LoadAudioLightingDocument()
 {
     platform::Folders::EnsureUserDataFolder();
-    const Json::Value document =
-        AudioLightingFile::ReadOrCopyDefault(platform::Folders::UserDataFolder() + "/AudioFile.json",
-                                             platform::Folders::ProgramFolder() + "/DefaultData/AudioFile.json");
-    if (document.isObject())
-        m_audioLightingDevice = JsonFile::StyledText(document["Device"]);
+    m_audioLight.Load(platform::Folders::UserDataFolder() + "/AudioFile.json",
+                      platform::Folders::ProgramFolder() + "/DefaultData/AudioFile.json");
+}
+
+bool CMainWnd::RouteToAudioLight(TNotifyUI& msg)
+{
+    const ControlRoute* route = ControlRouter::Find(msg);
+    if (!route || route->owner != RouteOwner::AudioLight)
+        return false;
+    m_audioLight.OnNotify(msg, SelectedDevice());
+    if (msg.sType == "itemselect")
+        OnLightModeChosen();
+    return true;
+}
+
+void CMainWnd::OnLightModeChosen()
+{
+    bool audio = false;
+    for (COrlithUSBDevice* keyboard : m_devices->Keyboards()) {
+        const int mode = keyboard->GetLightSettings().selectItem;
+        audio = audio || (keyboard->IsConnected() &&
+                          (mode == AudioCapture::kAudioStylesMode || mode == AudioCapture::kAudioColourMode));
+    }
+    if (!audio)
+        return;
+    m_audio.SwitchOn();
+    ShowAudioStatus();
+}
+
+void CMainWnd::ShowAudioStatus()
+{
+    const char* key = AudioCapture::StatusTextKey(m_audio.CurrentStatus());
+    for (COrlithUSBDevice* keyboard : m_devices->Keyboards()) {
+        if (auto* panel = dynamic_cast<CLightControlUI*>(keyboard->LightPanel()))
+            panel->ShowAudioStatus(key);
+    }
+}
+
+bool CMainWnd::OpenMusicWnd(AudioStyleSet& styles)
+{
+    MusicWnd editor;
+    editor.SetStyles(styles);
+    // A pop-up tool window owned by the main window, titled with two blanks.
+    if (!editor.Create(GetHWND(), "  ", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, MusicWnd::kWidth, MusicWnd::kHeight))
+        return false;
+    editor.SetDpi(m_dpi);
+    editor.CenterWindow();
+    if (editor.ShowModal() != MusicWnd::kConfirmed)
+        return false;
+    styles = editor.Styles();
+    return true;
 }
 
 void CMainWnd::FirstShow()
@@ -395,6 +465,8 @@ void CMainWnd::Shutdown()
     m_hook.Stop();
     // Workers first: a worker blocked in SendMessage is released because the window is going.
     m_scan.Stop(1000);
+    m_audio.StopWatch();
+    m_audio.StopAudioCapture();
     m_bus.Stop();
     m_lightSync.Stop(1000);
     for (COrlithUSBDevice* device : m_devices->AllDevices()) {
@@ -416,7 +488,9 @@ void CMainWnd::Notify(TNotifyUI& msg)
         platform::DebugOutput(type + " " + (msg.pSender ? std::string(msg.pSender->GetName()) : std::string()));
     if (type == "windowinit")
         OnWindowInit();
-    else if (type == "windowsize" && m_displayChanged && msg.pSender && msg.pSender->GetName() == "root") {
+    else if (RouteToAudioLight(msg)) {
+        // the audio page and the recorder's gains: handled
+    } else if (type == "windowsize" && m_displayChanged && msg.pSender && msg.pSender->GetName() == "root") {
         m_displayChanged = false;
         Rescale();
     } else if (type == "click")
@@ -552,6 +626,8 @@ void CMainWnd::OnItemSelect(TNotifyUI& msg)
     }
     if (!RouteToPanels(msg))
         ControlRouter::Route(msg, SelectedDevice());
+    if (msg.pSender && msg.pSender->GetName() == "light_combo_modeSelect")
+        OnLightModeChosen();
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -608,6 +684,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
     } else if (uMsg == kMsgDeviceInitialised) {
         m_devices->OnDeviceInitialised(wParam != 0);
+        OnLightModeChosen(); // a keyboard that comes up in an audio mode
     } else if (uMsg == kMsgArmTileTimer) {
         ArmDeviceTimer(static_cast<UINT>(wParam), reinterpret_cast<COrlithUSBDevice*>(lParam));
     } else if (uMsg == kMsgRefreshPage) {
@@ -628,6 +705,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             m_hook.Start(platform::CaptureMode::SingleKey, *m_hookSink, true, true);
         else if (wParam == 0)
             m_hook.Stop();
+    } else if (uMsg == m_messages.audioDaemon) {
+        m_audio.OnRecorderMessage(static_cast<uint64_t>(wParam), static_cast<int64_t>(lParam));
+        ShowAudioStatus();
     } else if (uMsg == m_messages.updateRelay) {
         OnUpdaterProgress(wParam, lParam);
     } else if (uMsg == kMsgFirmwareVersion) {
@@ -708,6 +788,10 @@ void CMainWnd::OnTimer(UINT id)
     case kTimerRescale:
         Rescale();
         m_pm.Invalidate();
+        if (!m_audioCaptureLooked) {
+            m_audioCaptureLooked = true;
+            m_audio.StartAudioCapture();
+        }
         break;
     case kTimerTrayMenu:
         ShowTrayMenu();

@@ -7,6 +7,8 @@
 // Index: lifetime (InitWindow, window init, first show, shutdown) · notifications · window
 // messages · tray and menu · scale · simulated devices.
 
+#include "app/AudioCapture.h"
+#include "app/AudioLightCommands.h"
 #include "app/CDeviceList.h"
 #include "app/CtlRequestHandler.h"
 #include "app/DeviceScanThread.h"
@@ -104,6 +106,8 @@ public:
     ShootCommands& Shooting() { return m_shoot; }
     // Answers qv742-ctl's requests.
     CtlRequestHandler& Ctl() { return m_ctl; }
+    AudioCapture& Audio() { return m_audio; }
+    AudioLightCommands& AudioLight() { return m_audioLight; }
     platform::CDeviceHook& Hook() { return m_hook; }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
@@ -136,6 +140,13 @@ protected:
 private:
     void OnWindowInit();
     void LoadAudioLightingDocument();
+    // Audio lighting: a notification of the audio page or the gain sliders; true when it was one.
+    bool RouteToAudioLight(TNotifyUI& msg);
+    // A connected keyboard in an audio mode (chosen, or read from it) starts the recorder.
+    void OnLightModeChosen();
+    // The panels of the keyboards say what the program knows of the recorder.
+    void ShowAudioStatus();
+    bool OpenMusicWnd(AudioStyleSet& styles);
     void FirstShow();
     void Shutdown();
     void OnClick(TNotifyUI& msg);
@@ -182,6 +193,9 @@ private:
     std::unique_ptr<CDeviceList> m_devices;
     DeviceScanThread m_scan;
     MessageBusBridge m_bus;
+    AudioCapture m_audio{m_bus.Bus()};
+    AudioLightCommands m_audioLight{m_audio};
+    bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
     LightSyncThread m_lightSync;
     CTrayIcon m_tray;
     std::shared_ptr<SimulatedDevices> m_simulated;
@@ -199,7 +213,6 @@ private:
     std::unique_ptr<HookMessageSink> m_hookSink;
     platform::CDeviceHook m_hook;
     bool m_shutDown = false;
-    std::string m_audioLightingDevice; // the "Device" member of AudioFile.json, as JSON text
     CSetWnd* m_setWnd = nullptr;
     int m_firmwareUpdateFlag = 0;
     std::function<void(int)> m_exitProcess;

@@ -140,6 +140,8 @@ void ProfileCommands::Reset(CDeviceProfileUI& panel, COrlithUSBDevice& device)
     ShowResult(result);
     if (result == kProfileDone)
         ApplyProfile(panel, device, true);
+    if (result == kProfileDone && onReset)
+        onReset();
 }
 
 void ProfileCommands::ApplySelection(COrlithUSBDevice* device)

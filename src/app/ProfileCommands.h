@@ -6,6 +6,7 @@
 
 #include "toolkit/UIDefs.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ public:
 
     ProfileCommands(CPaintManagerUI& manager, std::unique_ptr<IProfileDialogs> dialogs);
     ~ProfileCommands();
+
+    // Runs after a profile was reset to its default (the audio-lighting file follows).
+    std::function<void()> onReset;
     void SetDialogs(std::unique_ptr<IProfileDialogs> dialogs) { m_dialogs = std::move(dialogs); }
     // The dialogs every panel command of the window talks to the user with.
     IProfileDialogs& Dialogs() { return *m_dialogs; }

@@ -45,6 +45,8 @@ public:
     int MacroMemoryUnits() const override { return m_commands.InfoBlock().macroUnits; }
     LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
+    // The audio-light record also goes into the profile ("AudioLightInfo").
+    void SetAudioLightColour(const AudioLightInfo& record) override;
     void LoadLightState() override;
     // While another program holds the lights the keyboard is not streamed; taking them back
     // hands them to the host again (command 0x1C) in a host-driven mode.

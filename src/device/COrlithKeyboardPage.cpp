@@ -129,7 +129,15 @@ void COrlithKeyboardDevice::RefreshPage()
 {
     ShowSystemSettings();
     ShowLightPanel();
+    // The audio page shows the profile's audio-light record.
+    COrlithUSBDevice::SetAudioLightColour(m_profile.GetAudioLightInfo());
     ShowPaintColour();
+}
+
+void COrlithKeyboardDevice::SetAudioLightColour(const AudioLightInfo& record)
+{
+    COrlithUSBDevice::SetAudioLightColour(record);
+    m_profile.SetAudioLightInfo(record);
 }
 
 // ---- per-key colours

@@ -313,6 +313,13 @@ LightPanelView* COrlithUSBDevice::LightPanel()
     return m_lightPanel;
 }
 
+AudioLightInfo COrlithUSBDevice::GetAudioLightColour(bool takeColour)
+{
+    if (LightPanelView* panel = LightPanel())
+        panel->ReadAudioLightInfo(takeColour, m_audioLight);
+    return m_audioLight;
+}
+
 void COrlithUSBDevice::FillLightPanel()
 {
     LightPanelView* panel = LightPanel();
@@ -545,6 +552,8 @@ void COrlithUSBDevice::SetAudioLightColour(const AudioLightInfo& record)
     m_audioLight = record;
     if (m_engine)
         WithEngine([&record](LightEngine& engine) { engine.SetAudioLight(record); });
+    if (LightPanelView* panel = LightPanel())
+        panel->ShowAudioLightInfo(record);
 }
 
 // The audio modes step on their own clock, so a delivery does not wake the thread.

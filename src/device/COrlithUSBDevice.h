@@ -166,13 +166,11 @@ public:
 
     // Audio-reactive lighting. Every device keeps a copy of the audio-light record (and gives it
     // to its engine); the lighting panel shows it and the keyboard also keeps it in its profile.
+    // Keeps the record, gives it to the engine and shows it on the panel.
     virtual void SetAudioLightColour(const AudioLightInfo& record);
-    // The device's record; with takeColour the panel's shown colour is taken into it first.
-    virtual AudioLightInfo GetAudioLightColour(bool takeColour)
-    {
-        (void)takeColour;
-        return m_audioLight;
-    }
+    // The device's record after reading the panel into it; with takeColour the panel's shown
+    // colour is taken into it too.
+    virtual AudioLightInfo GetAudioLightColour(bool takeColour);
     // The recorder's 25 band levels and up to six values, handed to the engine; only the
     // keyboard's effects use them.
     virtual void OnAudioLevels(const int32_t* levels, int count);

@@ -27,4 +27,13 @@ public:
     virtual void ShowLightInfo(const LightInfo& settings) = 0;
     // Whether two or more devices are present, so that "deng_same_mode" may show.
     virtual void SetSameModeAvailable(bool available) = 0;
+    // The audio page: shows the audio-light record (a panel without one shows nothing).
+    virtual void ShowAudioLightInfo(const AudioLightInfo& record) { (void)record; }
+    // Reads the audio page into record (with takeColour the shown colour too); false, record
+    // unchanged, when the panel lacks one of the controls.
+    virtual bool ReadAudioLightInfo(bool takeColour, AudioLightInfo& record)
+    {
+        (void)takeColour, (void)record;
+        return false;
+    }
 };

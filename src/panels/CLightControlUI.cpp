@@ -2,6 +2,7 @@
 
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceKind.h"
+#include "platform/DebugOutput.h"
 #include "profile/LightConfigFile.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ColorPaletteUI.h"
@@ -113,18 +114,6 @@ DWORD Colour(int red, int green, int blue)
 uint8_t Red(DWORD argb) { return static_cast<uint8_t>(argb >> 16); }
 uint8_t Green(DWORD argb) { return static_cast<uint8_t>(argb >> 8); }
 uint8_t Blue(DWORD argb) { return static_cast<uint8_t>(argb); }
-
-// A component edit's text as a number: digits only count, empty or none is 0, at most 255.
-int ComponentOf(const std::string& text)
-{
-    long value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            break;
-        value = std::min(value * 10 + (c - '0'), 1000L);
-    }
-    return static_cast<int>(std::min<long>(value, CLightControlUI::kMaxComponent));
-}
 
 // Leading and trailing spaces of a typed name.
 std::string Trimmed(const std::string& text)
@@ -425,6 +414,136 @@ void CLightControlUI::SetDirection(int flag)
 void CLightControlUI::ShowSameModeButton(int flag)
 {
     ShowPart("deng_same_mode", flag != 0 && m_sameModeAvailable);
+}
+
+int CLightControlUI::ComponentOf(const std::string& text)
+{
+    long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            break;
+        value = std::min(value * 10 + (c - '0'), 1000L);
+    }
+    return static_cast<int>(std::min<long>(value, kMaxComponent));
+}
+
+// ---- audio page
+
+namespace {
+
+// Every control the audio page's record touches.
+constexpr const char* kAudioControls[] = {"audio_BkColor_check",    "audio_FgColor_check",     "deng_7audiocolor_check",
+                                          "deng_audioedit_R",       "deng_audioedit_G",        "deng_audioedit_B",
+                                          "deng_audioColor_Pallet", "deng_audiocolordp_btn",   "light_audiocolor_layout",
+                                          "audiocolorpallet_layout"};
+constexpr const char* kAudioEdits[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
+constexpr const char* kGainLabels[] = {"R_light_label", "G_light_label", "B_light_label"};
+constexpr int kAudioModeStyles = 3; // the audio mode without the colour groups
+
+} // namespace
+
+void CLightControlUI::ShowAudioLightInfo(const AudioLightInfo& record)
+{
+    auto* combo = PartAs<CComboUI>("light_combo_audiomodeSelect", "Combo");
+    if (!combo) {
+        platform::DebugOutput(" SetAudioLightInfo control is NULL");
+        return;
+    }
+    for (const char* name : kAudioControls) {
+        if (!Part(name)) {
+            platform::DebugOutput("GetAudioLightInfo control is NULL");
+            return;
+        }
+    }
+    m_audioLight = record;
+    combo->SelectItem(record.audioMode, false, false);
+    auto* background = PartAs<COptionUI>("audio_BkColor_check", "Option");
+    auto* foreground = PartAs<COptionUI>("audio_FgColor_check", "Option");
+    auto* seven = PartAs<COptionUI>("deng_7audiocolor_check", "Option");
+    const bool fore = record.colorTypeFlag != 0;
+    background->Selected(!fore, false);
+    foreground->Selected(fore, false);
+    seven->SetEnabled(fore);
+    seven->Selected(fore && record.sevenColorFlag != 0, false);
+    const int red = fore ? record.foreRed : record.backRed;
+    const int green = fore ? record.foreGreen : record.backGreen;
+    const int blue = fore ? record.foreBlue : record.backBlue;
+    Part("deng_audioedit_R")->SetText(std::to_string(red).c_str());
+    Part("deng_audioedit_G")->SetText(std::to_string(green).c_str());
+    Part("deng_audioedit_B")->SetText(std::to_string(blue).c_str());
+    if (auto* palette = PartAs<CColorPaletteUI>("deng_audioColor_Pallet", "ColorPalette"))
+        palette->SetSelectColor(Colour(red, green, blue));
+    Part("deng_audiocolordp_btn")->SetBkColor(Colour(red, green, blue));
+    const bool coloured = record.audioMode != kAudioModeStyles;
+    SetGroup("light_audiocolor_layout", coloured);
+    SetGroup("audiocolorpallet_layout", coloured);
+}
+
+bool CLightControlUI::ReadAudioLightInfo(bool takeColour, AudioLightInfo& record)
+{
+    auto* seven = PartAs<COptionUI>("deng_7audiocolor_check", "Option");
+    auto* background = PartAs<COptionUI>("audio_BkColor_check", "Option");
+    auto* foreground = PartAs<COptionUI>("audio_FgColor_check", "Option");
+    CControlUI* shown = Part("deng_audiocolordp_btn");
+    auto* combo = PartAs<CComboUI>("light_combo_audiomodeSelect", "Combo");
+    if (!seven || !background || !foreground || !shown || !combo) {
+        platform::DebugOutput("GetAudioLightInfo control is NULL");
+        return false;
+    }
+    record.sevenColorFlag = seven->IsSelected() ? 1 : 0;
+    // With both checks selected, the one that changed last wins.
+    const bool back = background->IsSelected(), fore = foreground->IsSelected();
+    record.colorTypeFlag = back && (record.colorTypeFlag == 1 || !fore) ? 0 : 1;
+    if (takeColour) {
+        const DWORD argb = shown->GetBkColor();
+        (record.colorTypeFlag ? record.foreRed : record.backRed) = Red(argb);
+        (record.colorTypeFlag ? record.foreGreen : record.backGreen) = Green(argb);
+        (record.colorTypeFlag ? record.foreBlue : record.backBlue) = Blue(argb);
+    }
+    record.audioMode = static_cast<uint8_t>(std::max(combo->GetCurSel(), 0));
+    m_audioLight = record;
+    return true;
+}
+
+DWORD CLightControlUI::GetAudioColourOption(int n) const
+{
+    CControlUI* option = Part("audiocolor_option_" + std::to_string(n));
+    return option ? option->GetBkColor() : 0;
+}
+
+DWORD CLightControlUI::GetAudioPaletteColour() const
+{
+    auto* palette = PartAs<CColorPaletteUI>("deng_audioColor_Pallet", "ColorPalette");
+    return palette ? palette->GetSelectColor() : kNoPaletteColour;
+}
+
+std::string CLightControlUI::GetAudioEditText(int i) const
+{
+    if (i < 0 || i >= 3)
+        return {};
+    CControlUI* edit = Part(kAudioEdits[i]);
+    if (!edit) {
+        platform::DebugOutput("GetLightAudioColor control is NULL");
+        return {};
+    }
+    return std::string(edit->GetText());
+}
+
+void CLightControlUI::ShowAudioStatus(const std::string& key)
+{
+    CControlUI* label = Part("audio_status_label");
+    if (!label)
+        return;
+    label->SetText(key.empty() ? "" : ("%[" + key + "]").c_str());
+    label->SetVisible(!key.empty());
+}
+
+void CLightControlUI::ShowAudioGain(int component, int value)
+{
+    if (component < 0 || component >= 3)
+        return;
+    if (CControlUI* label = Part(kGainLabels[component]))
+        label->SetText((std::string(1, "RGB"[component]) + " " + std::to_string(value)).c_str());
 }
 
 // ---- layout rules

@@ -7,8 +7,8 @@
 // its controls together with the selected device, and its handlers change the device's lighting
 // settings in one order: working copy, profile, profile file, preview, device.
 //
-// Index: LightPanelView · controls (set and get without events) · layout rules · notification
-// handlers · custom effects.
+// Index: LightPanelView · controls (set and get without events) · audio page · layout rules ·
+// notification handlers · custom effects.
 
 #include "device/LightPanelView.h"
 #include "toolkit/HorizontalLayoutUI.h"
@@ -33,6 +33,8 @@ public:
     using ColourDialog = std::function<bool(uint32_t& argb)>;
 
     const char* GetClass() const override { return "LightControl"; }
+    // A component edit's text as a number: digits only count, empty or none is 0, at most 255.
+    static int ComponentOf(const std::string& text);
     void* GetInterface(std::string_view name) override;
 
     // LightPanelView
@@ -43,6 +45,8 @@ public:
     void FillCustomEffects(const std::vector<std::string>& names) override;
     void ShowLightInfo(const LightInfo& settings) override;
     void SetSameModeAvailable(bool available) override;
+    void ShowAudioLightInfo(const AudioLightInfo& record) override;
+    bool ReadAudioLightInfo(bool takeColour, AudioLightInfo& record) override;
 
     // Selects item mode of "light_combo_modeSelect", then lays the groups out for it.
     void SelectLightMode(int mode);
@@ -72,6 +76,16 @@ public:
     DWORD GetColourOption(int n) const;
     void SetMultiColour(int flag);
     int GetMultiColour() const;
+    // The audio page. The background colour of "audiocolor_option_<n>"; 0 without it.
+    DWORD GetAudioColourOption(int n) const;
+    // kNoPaletteColour without the palette.
+    DWORD GetAudioPaletteColour() const;
+    // The text of the red (0), green (1) or blue (2) audio edit; empty for another i or without it.
+    std::string GetAudioEditText(int i) const;
+    // The text of language key under the audio page; an empty key hides it.
+    void ShowAudioStatus(const std::string& key);
+    // The label beside a colour gain slider shows "R 100" (component 0-2).
+    void ShowAudioGain(int component, int value);
     // flag != 0 selects "deng_FXL_check", 0 "deng_FXR_check"; nothing unless both exist.
     void SetDirection(int flag);
     // "deng_same_mode" shows when flag and the same-mode flag are both set.
@@ -118,6 +132,7 @@ private:
     std::vector<LightEffectStep> StepsFromSettings(const COrlithUSBDevice& device) const;
 
     int m_kind = 0;
+    AudioLightInfo m_audioLight; // the record the audio page shows
     bool m_sameModeAvailable = false;
     int m_modeCount = 0;
     std::vector<std::string> m_modeNames;

@@ -59,4 +59,17 @@ bool SingleInstance::Acquire()
     return true;
 }
 
+bool SingleInstance::IsHeldElsewhere(const std::string& name, std::string folder)
+{
+    if (folder.empty())
+        folder = Folders::RuntimeFolder();
+    const std::string path = folder + "/" + name + ".lock";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false; // never made: nobody holds it
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 } // namespace platform

@@ -18,6 +18,8 @@ public:
     // file cannot be made at all, start-up goes on as the only instance (true).
     bool Acquire();
     bool IsHeld() const { return m_fd >= 0; }
+    // Whether another process holds the lock of this name now (it probes without waiting).
+    static bool IsHeldElsewhere(const std::string& name, std::string folder = {});
 
 private:
     std::string m_path;

@@ -25,7 +25,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&
     || { cat "$work/install.log"; fail "cmake --install failed"; }
 
 root="$stage/usr"
-for file in bin/qv742-core bin/qv742-msg bin/qv742-ctl share/man/man1/qv742-ctl.1.gz \
+for file in bin/qv742-core bin/qv742-msg bin/qv742-ctl bin/qv742-audiorecord share/man/man1/qv742-ctl.1.gz \
             share/bash-completion/completions/qv742-ctl \
             share/qv742-core/skin/res.xml share/qv742-core/skin/XML/main.xml \
             share/qv742-core/DefaultData/Language.config share/qv742-core/SDK/libosConfLib.so \
@@ -34,7 +34,7 @@ for file in bin/qv742-core bin/qv742-msg bin/qv742-ctl share/man/man1/qv742-ctl.
             lib/udev/rules.d/70-qv742-core.rules share/doc/qv742-core/copyright; do
     [[ -f "$root/$file" ]] || fail "$file is not installed"
 done
-for program in qv742-core qv742-msg qv742-ctl; do
+for program in qv742-core qv742-msg qv742-ctl qv742-audiorecord; do
     [[ -x "$root/bin/$program" ]] || fail "bin/$program is not executable"
 done
 # The installed tree stands on its own: no link back into the source or build tree.

@@ -82,8 +82,9 @@ protected:
         CResourceManager::GetInstance().Release();
         CPaintManagerUI::SetResourcePath(skin.Path() + "/");
         std::filesystem::create_directories(skin / "XML/CustomControlXML");
-        std::filesystem::copy_file(kSource + "/data/skin/XML/CustomControlXML/LightControl.xml",
-                                   skin / "XML/CustomControlXML/LightControl.xml");
+        for (const char* file : {"LightControl.xml", "AudioLightPage.xml"})
+            std::filesystem::copy_file(kSource + "/data/skin/XML/CustomControlXML/" + file,
+                                       skin / (std::string("XML/CustomControlXML/") + file));
         window.Create(nullptr, "panel", WS_POPUP, 0, 0, 0, 900, 500);
         host.RunPending();
         device = new RecordingDevice(kind);
@@ -230,11 +231,8 @@ TEST_F(LightControlTest, GroupsFollowTheModeTableOfTheDeviceKind)
     EXPECT_FALSE(Enabled("deng_speed_layout"));
 
     // The keyboard's own groups: audio styles hide the speed and show the audio colours.
-    auto* tabs = new CTabLayoutUI;
-    tabs->SetName("light_color_tablayout");
-    tabs->Add(new CVerticalLayoutUI);
-    tabs->Add(new CVerticalLayoutUI);
-    panel->Add(tabs);
+    auto* tabs = FindAs<CTabLayoutUI>("light_color_tablayout", "TabLayout");
+    ASSERT_EQ(tabs->GetCount(), 2); // the colour page and the audio page
     panel->SetDeviceKind(kDeviceKeyboard);
     panel->SelectLightMode(29);
     EXPECT_FALSE(Find("deng_speed_layout")->IsVisible());
