@@ -2,6 +2,7 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
+#include "device/MacroUpload.h"
 #include "device/KeyboardLightEngine.h"
 #include "device/PowerView.h"
 #include "log/LogFile.h"
@@ -252,14 +253,7 @@ void COrlithKeyboardDevice::SetKeyAssignments(const std::vector<KeyAssignment>& 
 
 std::vector<std::string> COrlithKeyboardDevice::OtherProfilePaths()
 {
-    std::vector<std::string> paths;
-    const std::string current = m_profile.GetProfilePath();
-    for (int i = 0; i < m_library.ProfileCount(); ++i) {
-        std::string path = m_library.ProfilePathAt(i);
-        if (!path.empty() && path != current)
-            paths.push_back(path);
-    }
-    return paths;
+    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
 }
 
 int COrlithKeyboardDevice::WriteCurrentKeyAssignments()
@@ -285,20 +279,11 @@ int COrlithKeyboardDevice::WriteKeyTable()
 bool COrlithKeyboardDevice::RevalidateMacroKeys(int macroCount)
 {
     std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    bool changed = false;
-    for (KeyAssignment& key : keys) {
-        const KeyFunction& function = key.current.function;
-        const bool macro = function.type == KeyboardKeyMap::kMacroRepeatMode || function.type == KeyboardKeyMap::kMacroRepeatCount;
-        if (macro && function.high >= macroCount) {
-            key.current.function = key.defaults.function;
-            changed = true;
-        }
-    }
-    if (changed) {
-        m_profile.SetKeyList(keys);
-        SaveProfile();
-    }
-    return changed;
+    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
+        return false;
+    m_profile.SetKeyList(keys);
+    SaveProfile();
+    return true;
 }
 
 bool COrlithKeyboardDevice::HostDrivenOverCable() const

@@ -2,6 +2,7 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
+#include "device/MacroUpload.h"
 #include "device/PowerView.h"
 #include "log/LogFile.h"
 #include "macro/MacroConfigFile.h"
@@ -218,14 +219,7 @@ void COrlithMouseDevice::SetKeyAssignments(const std::vector<KeyAssignment>& key
 
 std::vector<std::string> COrlithMouseDevice::OtherProfilePaths()
 {
-    std::vector<std::string> paths;
-    const std::string current = m_profile.GetProfilePath();
-    for (int i = 0; i < m_library.ProfileCount(); ++i) {
-        std::string path = m_library.ProfilePathAt(i);
-        if (!path.empty() && path != current)
-            paths.push_back(path);
-    }
-    return paths;
+    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
 }
 
 int COrlithMouseDevice::WriteCurrentKeyAssignments()
@@ -252,18 +246,9 @@ int COrlithMouseDevice::WriteKeyTable()
 bool COrlithMouseDevice::RevalidateMacroKeys(int macroCount)
 {
     std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    bool changed = false;
-    for (KeyAssignment& key : keys) {
-        const KeyFunction& function = key.current.function;
-        const bool macro = function.type == MouseButtonMap::kMacroRepeatMode || function.type == MouseButtonMap::kMacroRepeatCount;
-        if (macro && function.high >= macroCount) {
-            key.current.function = key.defaults.function;
-            changed = true;
-        }
-    }
-    if (changed) {
-        m_profile.SetKeyList(keys);
-        SaveProfile();
-    }
-    return changed;
+    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
+        return false;
+    m_profile.SetKeyList(keys);
+    SaveProfile();
+    return true;
 }

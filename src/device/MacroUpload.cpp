@@ -30,3 +30,18 @@ int MacroUpload::MacroCount(const std::string& folder)
     macros.SetFolder(folder);
     return macros.LoadMacroList();
 }
+
+bool MacroUpload::ResetKeysPastMacroCount(std::vector<KeyAssignment>& keys, int macroCount)
+{
+    // 0x70 and 0x71 ('p' and 'q') play the macro numbered by the function's high byte.
+    bool changed = false;
+    for (KeyAssignment& key : keys) {
+        const KeyFunction& function = key.current.function;
+        const bool macro = function.type == 0x70 || function.type == 0x71;
+        if (macro && function.high >= macroCount) {
+            key.current.function = key.defaults.function;
+            changed = true;
+        }
+    }
+    return changed;
+}

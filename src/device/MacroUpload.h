@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/ProfileRecords.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,4 +19,7 @@ struct MacroUpload {
                      std::vector<uint8_t>& container);
     // The number of macros in the folder's index.
     static int MacroCount(const std::string& folder);
+    // Keys that play a macro numbered macroCount or above (one the index no longer has) go back
+    // to their default function; true when a key changed.
+    static bool ResetKeysPastMacroCount(std::vector<KeyAssignment>& keys, int macroCount);
 };

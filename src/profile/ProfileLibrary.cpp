@@ -128,6 +128,17 @@ int ProfileLibrary::ProfileCount()
     return Count();
 }
 
+std::vector<std::string> ProfileLibrary::OtherProfilePaths(const std::string& current)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < ProfileCount(); ++i) {
+        std::string path = ProfilePathAt(i);
+        if (!path.empty() && path != current)
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 std::string ProfileLibrary::ProfilePathAt(int index) const
 {
     // An identifier that cannot name a file of the folder is refused here, where it would.

@@ -77,6 +77,8 @@ public:
     int ProfileCount();
     // The file of entry index of the list as last read; empty outside the list.
     std::string ProfilePathAt(int index) const;
+    // The files of every listed profile but `current`, from a fresh read of the list.
+    std::vector<std::string> OtherProfilePaths(const std::string& current);
 
     // A new profile from the default profile, named "Profile1" or the first free "profile<n>".
     // The selection stays; the list file records the new entry as the one to select next start.

@@ -5,7 +5,7 @@
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xdpyinfo; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -48,16 +48,28 @@ if command -v appstreamcli >/dev/null; then
         || { cat "$work/appstream.log"; fail "metainfo rejected"; }
 fi
 
-# Xvfb picks a free display number and writes it to descriptor 3, ended by a newline once it
-# accepts connections (":1" may be the first half of ":12").
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ $(wc -l <"$work/display") -ge 1 ]] && break
-    sleep 0.1
+# A display number of its own, far above the low numbers that servers started with -displayfd
+# by other tests settle on (two of those can race for one number); taken once its lock is ours
+# and the server answers.
+display=""
+for _ in $(seq 20); do
+    number=$((300 + RANDOM % 600))
+    [[ -e /tmp/.X$number-lock ]] && continue
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+            display=":$number"
+            break
+        fi
+        sleep 0.1
+    done
+    [[ -n "$display" ]] && break
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
 done
-[[ $(wc -l <"$work/display") -ge 1 ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -n1 "$work/display")"
+[[ -n "$display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 mkdir -p "$work/data" "$work/config" "$work/state" "$work/runtime"
 chmod 0700 "$work/runtime"
