@@ -2,17 +2,20 @@
 // fuzz-sources: src/ui/LanguageList.cpp
 // Feeds JSON values of every shape (built from the input, with the member names the program's
 // files use) to every reader of the program's files: profiles (every getter and setter, the
-// light configuration and effect frames), the profile list, the macro index, macro and shooting
-// files, the audio-lighting file, the colour swatch file (reads and both saves) and the language
-// list. Every input goes to the readers' parsed-document entry points; one run in 4096 (and the
-// first) also goes through the files themselves (load, repair, save, the profile and macro
-// libraries) in a memory-backed scratch folder. One input in sixteen is taken as raw file bytes
-// instead of a built value. Any exception that escapes a reader ends the run.
+// light configuration and effect frames, the keyboard's and the headset's own sections), the
+// profile list, the macro index, macro and shooting files, the audio-lighting file, the colour
+// swatch file (reads and both saves) and the language list. Every input goes to the readers'
+// parsed-document entry points; one run in 4096 (and the first) also goes through the files
+// themselves (load, repair, save, the profile and macro libraries) in a memory-backed scratch
+// folder. One input in sixteen is taken as raw file bytes instead of a built value. Any exception
+// that escapes a reader ends the run.
 
 #include "macro/MacroConfigFile.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroLibrary.h"
 #include "profile/AudioLightingFile.h"
+#include "profile/CHs6533Profiledata.h"
+#include "profile/CKeyboardProfiledata.h"
 #include "profile/CMouseProfiledata.h"
 #include "profile/ColorOptionFile.h"
 #include "profile/JsonFile.h"
@@ -43,7 +46,11 @@ constexpr const char* kKeys[] = {
     "Version", "LEDEffectList", "Time", "Cyle", "coloroptioninfo", "palletDialogcoloroption", "color", "UserData",
     "palletDialogcoloroption_selectitem", "palletDialogcollectcoloroption",
     "palletDialogcollectcoloroption_selectitem", "Language", "Language_ID", "Language_name", "Language_file",
-    "Language_text", "Locale",
+    "Language_text", "Locale", "CustomLightMode", "CustomLightModeGroupIndex", "LightColorInfo", "Alpha",
+    "Repeat", "RepeatDelay", "Key6Flag", "PollingRate", "WFlag", "WinFlag", "SystemSetStages", "SurroundSetStages",
+    "EQHzValueInfo", "CustomEQNameInfo", "CustomEQHzValueInfo", "CustomEqSeletIndex", "EqType", "MagicEnable",
+    "MagicType", "MicInSelect", "MicInValue", "MicMoniterSelect", "MicMoniterValue", "ReverbEnable",
+    "ReverbEnvironment", "SurroundEnable", "Name", "value",
 };
 
 constexpr const char* kTexts[] = {
@@ -215,6 +222,33 @@ void ExerciseOtherFiles(const std::string& text)
     AudioLightingFile::ReadOrCopyDefault(path, InFolder("missing-default"));
 }
 
+// The keyboard's and the headset's own sections, read, repaired and written back.
+void ExerciseKeyboardAndHeadset(const Json::Value& document)
+{
+    CKeyboardProfiledata keyboard;
+    keyboard.TakeDocument(document);
+    keyboard.SetKeyboardSystem(keyboard.GetKeyboardSystem());
+    const int group = keyboard.GetCustomLightGroup();
+    keyboard.SetCustomLightColors(keyboard.GetCustomLightColors(group, 170), group);
+    keyboard.SetCustomLightGroup(group + 1);
+    keyboard.GetLightInfo();
+    keyboard.GetKeyList();
+
+    CHs6533Profiledata headset;
+    headset.TakeDocument(document);
+    headset.SetHeadsetSystem(headset.GetHeadsetSystem());
+    headset.SetSurround(headset.GetSurround());
+    CHs6533Profiledata::Bands bands{};
+    for (int type = 0; type <= 14; ++type)
+        headset.GetEqBands(type);
+    headset.SetEqBands(2, bands);
+    headset.SetCustomEqNames(headset.GetCustomEqNames());
+    for (int index = -1; index <= CHs6533Profiledata::kMaxCustomCurves; ++index)
+        headset.GetCustomEqBands(index);
+    headset.SetCustomEqBands(1, bands);
+    headset.RemoveCustomEqBands(0);
+}
+
 void ExerciseDocuments(const Json::Value& document)
 {
     CMouseProfiledata profile;
@@ -289,6 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text = JsonFile::StyledText(document);
     }
     ExerciseDocuments(document);
+    ExerciseKeyboardAndHeadset(document);
     if (throughFiles) {
         ExerciseProfile(text);
         ExerciseProfileList(text);
