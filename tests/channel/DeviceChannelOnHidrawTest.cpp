@@ -18,6 +18,7 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::FakeHidrawKernel;
 
 constexpr char kNode[] = "hidraw5";
+constexpr int kPaceMs = 500;
 
 // The mouse's vendor interface on the kernel's hidraw driver, answered by the simulated
 // firmware: collection 1 sends unrelated 8-byte reports 0x11 (keys of a running macro, say),
@@ -59,13 +60,18 @@ protected:
         const SimFirmware::Answer answer = firmware.Handle(request, true);
         const int unrelated = unrelatedBeforeAnswer;
         std::lock_guard guard(answersLock);
+        // The device paces its reports by the room in the queues (a reader that keeps up always
+        // leaves some); the bound only outlasts a reader starved by a busy machine, while a reader
+        // that stopped reading still loses the answer to a full queue.
         answers.emplace_back([this, answer, unrelated] {
             for (int i = 0; i < unrelated; ++i) {
-                kernel->WaitForRoom(kNode, 20);
+                kernel->WaitForRoom(kNode, kPaceMs);
                 kernel->Report(kNode, Unrelated());
             }
-            if (answer.response)
+            if (answer.response) {
+                kernel->WaitForRoom(kNode, kPaceMs);
                 kernel->Report(kNode, *answer.response);
+            }
         });
     }
 
