@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace ar = platform::audiorecorder;
 
@@ -71,7 +70,7 @@ bool AudioCapture::Send(uint64_t code, int64_t value)
 
 bool AudioCapture::StartAudioCapture()
 {
-    m_found = Find() && Send(ar::kHello, static_cast<int64_t>(::getpid()));
+    m_found = Find() && Send(ar::kHello, static_cast<int64_t>(platform::ProcessLauncher::CurrentProcessId()));
     if (!m_found)
         return false;
     Send(ar::kReset, 0);
@@ -123,7 +122,8 @@ void AudioCapture::SendAudioStyle(const AudioStyleSet& styles)
     record.blue = colour[2];
     platform::BusFrame frame;
     frame.message = ar::kMessage;
-    frame.wParam = static_cast<uint64_t>(::getpid()); // stands for the main window's handle
+    // The process id stands for the main window's handle.
+    frame.wParam = static_cast<uint64_t>(platform::ProcessLauncher::CurrentProcessId());
     frame.hasData = true;
     frame.dataId = ar::kStyleColourId;
     frame.data.assign(reinterpret_cast<const char*>(&record), sizeof record);

@@ -59,4 +59,9 @@ std::string ProcessLauncher::FindInPath(const std::string& program)
     return {};
 }
 
+long ProcessLauncher::CurrentProcessId()
+{
+    return static_cast<long>(::getpid());
+}
+
 } // namespace platform

@@ -16,6 +16,8 @@ public:
     static bool IsRunnable(const std::string& path);
     // The full path of a program found in PATH, or empty.
     static std::string FindInPath(const std::string& program);
+    // This process's id, which cooperating programs watch to learn that it ended.
+    static long CurrentProcessId();
 };
 
 } // namespace platform
