@@ -1,6 +1,7 @@
 #include "device/MouseCommandSet.h"
 
 #include "channel/DeviceChannel.h"
+#include "device/ChannelSteps.h"
 #include "device/MacroUpload.h"
 #include "log/LogFile.h"
 #include "macro/MacroFile.h"
@@ -24,12 +25,6 @@ constexpr uint8_t kNoticeProfile = 0x10;
 constexpr uint8_t kNoticeProfileAndStage = 0x11;
 constexpr int kMinKeepAliveMinutes = 1;
 
-// A lost receiver link ends an operation with 0.
-int LinkLostAsZero(int result)
-{
-    return result == kChannelNotLinked ? kChannelFailed : result;
-}
-
 void TraceUnusableSensor(uint16_t sensorId)
 {
     char line[80];
@@ -51,21 +46,12 @@ void MouseCommandSet::SetHost(MouseCommandHost* host)
 
 bool MouseCommandSet::Reachable()
 {
-    // While the firmware updater owns the device the channel answers every command with success
-    // and no data; reading then would take zeros for settings.
-    if (!m_channel.IsOpen() || m_channel.IsSuspended())
-        return false;
-    return !m_channel.IsReceiverMode() || m_channel.IsLinked();
+    return channel_steps::Reachable(m_channel);
 }
 
 int MouseCommandSet::Bracketed(const std::function<int()>& body)
 {
-    int result = m_channel.EnterConfigMode();
-    if (result == kChannelOk)
-        result = body();
-    if (result == kChannelOk)
-        result = m_channel.LeaveConfigMode();
-    return result;
+    return channel_steps::Bracketed(m_channel, body);
 }
 
 int MouseCommandSet::ReadDeviceData()
@@ -210,7 +196,7 @@ int MouseCommandSet::WriteProfileRecord(int profile, int value)
         m_record = record;
         m_recordRead = true;
     }
-    return LinkLostAsZero(result);
+    return channel_steps::LinkLostAsZero(result);
 }
 
 MouseSettingsRecord MouseCommandSet::RecordCopy() const
@@ -237,7 +223,7 @@ int MouseCommandSet::WriteKeyAssignments(int page, const std::vector<KeyAssignme
         return kChannelFailed;
     const int read = ReadInformationBlock();
     if (read != kChannelOk)
-        return LinkLostAsZero(read);
+        return channel_steps::LinkLostAsZero(read);
     if (m_keyBlock.empty())
         return kChannelFailed;
     std::vector<uint8_t> block = m_buttonMap.WriteAssignments(m_keyBlock, keys, MacroCount());
@@ -247,7 +233,7 @@ int MouseCommandSet::WriteKeyAssignments(int page, const std::vector<KeyAssignme
     });
     if (result == kChannelOk)
         m_keyBlock = std::move(block);
-    return LinkLostAsZero(result);
+    return channel_steps::LinkLostAsZero(result);
 }
 
 int MouseCommandSet::WriteMacros(const std::vector<int>& macroNumbers)
@@ -281,12 +267,12 @@ int MouseCommandSet::WriteShootingData()
         return kChannelFailed;
     const int read = ReadInformationBlock();
     if (read != kChannelOk)
-        return LinkLostAsZero(read);
+        return channel_steps::LinkLostAsZero(read);
     const std::vector<uint8_t> container = UploadContainer::Build(ReadShootingPatterns());
     if (container.empty())
         return kChannelFailed;
     const int result = Bracketed([&] { return m_channel.WritePatternData(container.data(), container.size()); });
-    return LinkLostAsZero(result);
+    return channel_steps::LinkLostAsZero(result);
 }
 
 std::optional<PowerTileRecord> MouseCommandSet::ReadPowerStatus()
