@@ -116,6 +116,12 @@ protected:
 
 TEST_F(PulseRecorder, LevelsRiseInTheTonesBand)
 {
+#if defined(__SANITIZE_THREAD__)
+    // libpulse is not built for ThreadSanitizer: its own mutexes, made on our thread and taken on
+    // its loop's thread, read as races now and then. The capture thread's own code is covered by
+    // the recorder's other tests.
+    GTEST_SKIP() << "libpulse's threads are invisible to ThreadSanitizer";
+#endif
     platform::MessageBus bus(home / "run/QV742-CORE");
     ASSERT_TRUE(bus.Listen(ar::kProgramEndpoint));
     recorder = Spawn({std::string(QV742_TEST_BINARY_DIR) + "/qv742-audiorecord"});
