@@ -73,7 +73,12 @@ check "qv742-ctl set dpi 1 2400 answers" ctl set dpi 1 2400
 check "the mouse's memory holds 2400 DPI for stage 1 (index 47)" wait_for 30 memory_is mouse profile 16 2 2f00
 check "qv742-ctl set dpi 1 1600 answers" ctl set dpi 1 1600
 check "the mouse's memory holds 1600 DPI for stage 1 again" wait_for 30 memory_is mouse profile 16 2 1f00
-check "set dpi 1 2400 once more" ctl set dpi 1 2400
+# Once more while the mouse moves (pointer reports on interface 0) and its command interface's
+# other collection reports too: the answers still come through.
+uhid motion mouse 400 2 >/dev/null &
+uhid noise mouse 400 2 >/dev/null &
+check "set dpi 1 2400 once more, the mouse moving" ctl set dpi 1 2400
+wait
 check "and reads back as 2400" wait_for 30 dpi_is 1 2400
 
 check "unplugging the pad" uhid unplug pad
