@@ -76,9 +76,11 @@ check "the mouse's memory holds 1600 DPI for stage 1 again" wait_for 30 memory_i
 # Once more while the mouse moves (pointer reports on interface 0) and its command interface's
 # other collection reports too: the answers still come through.
 uhid motion mouse 400 2 >/dev/null &
+motion_pid=$!
 uhid noise mouse 400 2 >/dev/null &
+noise_pid=$!
 check "set dpi 1 2400 once more, the mouse moving" ctl set dpi 1 2400
-wait
+wait "$motion_pid" "$noise_pid"
 check "and reads back as 2400" wait_for 30 dpi_is 1 2400
 
 check "unplugging the pad" uhid unplug pad
@@ -105,6 +107,7 @@ kill -TERM "$program_pid" 2>/dev/null
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -KILL "$program_pid" 2>/dev/null
 uhid quit >/dev/null
-wait "$uhid_pid" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$uhid_pid" 2>/dev/null || break; sleep 0.1; done
+kill -KILL "$uhid_pid" 2>/dev/null
 echo "$((checks - failures)) passed, $failures failed"
 ((failures == 0))

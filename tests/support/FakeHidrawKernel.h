@@ -242,65 +242,11 @@ public:
         return static_cast<ssize_t>(length);
     }
 
-    ssize_t Write(int fd, const void* data, size_t length) override
-    {
-        std::unique_lock guard(m_lock);
-        auto found = m_files.find(fd);
-        if (found == m_files.end()) {
-            errno = EBADF;
-            return -1;
-        }
-        const std::shared_ptr<Device> device = found->second->device;
-        ++m_writesInProgress;
-        const bool sent = m_changed.wait_for(guard, std::chrono::milliseconds(kUsbTimeoutMs),
-                                             [&] { return !device->stalled || !device->exists; });
-        --m_writesInProgress;
-        if (!device->exists) {
-            errno = ENODEV;
-            return -1;
-        }
-        if (!sent) {
-            errno = ETIMEDOUT;
-            return -1;
-        }
-        ++m_writesReceived;
-        const WriteHandler handler = device->onWrite;
-        guard.unlock();
-        if (handler)
-            handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
-        return static_cast<ssize_t>(length);
-    }
+    ssize_t Write(int fd, const void* data, size_t length) override { return Transfer(fd, data, length, false); }
 
     ssize_t SetOutputReport(int fd, const void* data, size_t length) override
     {
-        std::unique_lock guard(m_lock);
-        auto found = m_files.find(fd);
-        if (found == m_files.end()) {
-            errno = EBADF;
-            return -1;
-        }
-        const std::shared_ptr<Device> device = found->second->device;
-        if (!device->onOutputRequest) {
-            errno = ENOTTY;
-            return -1;
-        }
-        ++m_writesInProgress;
-        const bool sent = m_changed.wait_for(guard, std::chrono::milliseconds(kUsbTimeoutMs),
-                                             [&] { return !device->stalled || !device->exists; });
-        --m_writesInProgress;
-        if (!device->exists) {
-            errno = ENODEV;
-            return -1;
-        }
-        if (!sent) {
-            errno = ETIMEDOUT;
-            return -1;
-        }
-        ++m_writesReceived;
-        const WriteHandler handler = device->onOutputRequest;
-        guard.unlock();
-        handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
-        return static_cast<ssize_t>(length);
+        return Transfer(fd, data, length, true);
     }
 
     void Close(int fd) override
@@ -325,6 +271,42 @@ private:
         std::shared_ptr<Device> device;
         std::deque<std::vector<uint8_t>> ring;
     };
+
+    // One output report on its way to the device: held while the device stalls (up to 5 s), then
+    // handed to its handler. An output request (HIDIOCSOUTPUT) fails with ENOTTY until the device
+    // takes them (OnOutputRequest), as on a kernel without the request.
+    ssize_t Transfer(int fd, const void* data, size_t length, bool outputRequest)
+    {
+        std::unique_lock guard(m_lock);
+        auto found = m_files.find(fd);
+        if (found == m_files.end()) {
+            errno = EBADF;
+            return -1;
+        }
+        const std::shared_ptr<Device> device = found->second->device;
+        if (outputRequest && !device->onOutputRequest) {
+            errno = ENOTTY;
+            return -1;
+        }
+        ++m_writesInProgress;
+        const bool sent = m_changed.wait_for(guard, std::chrono::milliseconds(kUsbTimeoutMs),
+                                             [&] { return !device->stalled || !device->exists; });
+        --m_writesInProgress;
+        if (!device->exists) {
+            errno = ENODEV;
+            return -1;
+        }
+        if (!sent) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        ++m_writesReceived;
+        const WriteHandler handler = outputRequest ? device->onOutputRequest : device->onWrite;
+        guard.unlock();
+        if (handler)
+            handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
+        return static_cast<ssize_t>(length);
+    }
 
     // Makes a file's descriptor readable: a report waits, or the device is gone.
     static void Wake(int fd)
