@@ -191,7 +191,8 @@ protected:
         host.RunPending();
     }
 
-    // Every tab of the selected product's page, and every part of a tab that has parts.
+    // Every tab of the selected product's page, every part of a tab that has parts, and every
+    // panel a choice of effect or key function brings up.
     void CheckPages(const std::string& where)
     {
         for (COptionUI* tab : OptionsOfGroups("_function_tab")) {
@@ -204,7 +205,30 @@ protected:
                 Check(page + " / " + part->GetText());
                 CheckComboEntries(page + " / " + part->GetText());
             }
+            if (withChoices)
+                for (const char* chooser : {"light_combo_modeSelect", "keyset_function_combo"})
+                    CheckEveryChoice(chooser, page);
         }
+    }
+
+    // Each entry of a visible combo chosen as the user would; the page painted for each.
+    void CheckEveryChoice(const char* name, const std::string& page)
+    {
+        CComboUI* combo = nullptr;
+        ForEachVisible(window->GetPaintManager().GetRoot(), [&](CControlUI* control) {
+            if (control->GetName() == name)
+                combo = static_cast<CComboUI*>(control->GetInterface("Combo"));
+        });
+        if (!combo)
+            return;
+        const int chosen = combo->GetCurSel();
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            combo->SelectItem(i);
+            host.RunPending();
+            Check(page + " / " + combo->GetText());
+        }
+        combo->SelectItem(chosen);
+        host.RunPending();
     }
 
     void ExpectEverythingFits()
@@ -221,18 +245,22 @@ protected:
             misfits.insert(where + ": " + misfit);
     }
 
+    // Whether the panels of every effect and key function are painted too.
+    bool withChoices = false;
     const std::set<std::string> keys = LanguageKeys();
     std::set<std::string> misfits;
 };
 
 // On a large screen (the window at DPI 144) and on a 1366 x 768 one (DPI 96): hinting and
-// rounding differ between the two.
+// rounding differ between the two. The panels of each effect and key function are painted on
+// the small screen, where room is tightest.
 TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
 {
     for (const char* product : {"mouse", "pad", "headset", "keyboard"})
         sim->Plug(product);
     for (const RECT& screen : {RECT{0, 0, 1920, 1080}, RECT{0, 0, 1366, 768}}) {
         host.SetMonitorRect(screen);
+        withChoices = screen.right < 1500;
         Open();
         ScanOnce();
         host.Advance(600);
