@@ -58,6 +58,7 @@ public:
     void SetIconFile(const std::string&) override {}
     void SetToolTip(const std::string&) override {}
     void SetVisible(bool) override {}
+    bool IsAvailable() const override { return m_host.m_trayAvailable; }
 
 private:
     CHeadlessHost& m_host;

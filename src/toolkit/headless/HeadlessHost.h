@@ -31,6 +31,8 @@ public:
     void SetCursorPos(POINT pt) { m_cursor = pt; }
     // Reports a mouse action on the most recent tray icon.
     void ClickTray(UINT mouseMessage);
+    // Whether the desktop has a tray for the icon (true unless a test says otherwise).
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
     int OpenWindowCount() const { return m_openWindows; }
 
     uint64_t NowMs() override { return m_now; }
@@ -64,6 +66,7 @@ private:
     POINT m_cursor;
     int m_openWindows = 0;
     std::function<void(UINT)> m_trayMouse;
+    bool m_trayAvailable = true;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
     std::mutex m_wakeLock;
