@@ -1031,6 +1031,7 @@ void CMainWnd::OpenSettings(bool centred)
         return;
     m_setWnd = &settings;
     settings.SetDpi(m_dpi);
+    settings.SetCloseToTray(m_closeChoice.CloseToTray(), m_tray.IsAvailable());
     if (centred) {
         settings.CenterWindow();
     } else {
@@ -1043,6 +1044,8 @@ void CMainWnd::OpenSettings(bool centred)
     }
     settings.ShowModal();
     m_setWnd = nullptr;
+    if (m_tray.IsAvailable() && settings.CloseToTray() != m_closeChoice.CloseToTray())
+        m_closeChoice.SetCloseToTray(settings.CloseToTray());
 }
 
 void CMainWnd::OnUpdaterProgress(WPARAM what, LPARAM value)

@@ -9,7 +9,7 @@ constexpr uint32_t kQuit = 2;
 
 WindowCloseChoice::Action WindowCloseChoice::OnClose(bool trayAvailable, const std::function<bool()>& ask)
 {
-    if (trayAvailable)
+    if (trayAvailable && CloseToTray())
         return Action::HideToTray;
     std::optional<uint32_t> stored = m_settings.QueryDword(LanguageList::kSettingsKey, kSettingsValue);
     if (!stored || (*stored != kMinimise && *stored != kQuit)) {
@@ -17,4 +17,14 @@ WindowCloseChoice::Action WindowCloseChoice::OnClose(bool trayAvailable, const s
         m_settings.SetDword(LanguageList::kSettingsKey, kSettingsValue, *stored);
     }
     return *stored == kMinimise ? Action::Minimise : Action::Quit;
+}
+
+bool WindowCloseChoice::CloseToTray() const
+{
+    return m_settings.QueryDword(LanguageList::kSettingsKey, kCloseToTrayValue).value_or(1) != 0;
+}
+
+void WindowCloseChoice::SetCloseToTray(bool on)
+{
+    m_settings.SetDword(LanguageList::kSettingsKey, kCloseToTrayValue, on ? 1 : 0);
 }

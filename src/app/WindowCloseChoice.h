@@ -18,9 +18,13 @@ public:
 
     explicit WindowCloseChoice(platform::SettingsStore& settings) : m_settings(settings) {}
 
+    static constexpr const char* kCloseToTrayValue = "CLOSETOTRAY"; // dword: 0 off, else on
     // ask shows the question and answers true for "minimise"; it is called only while no
-    // answer is stored.
+    // answer is stored. The tray is used only while "Close to tray" is on.
     Action OnClose(bool trayAvailable, const std::function<bool()>& ask);
+    // The settings window's "Close to tray" (on unless the user turned it off).
+    bool CloseToTray() const;
+    void SetCloseToTray(bool on);
 
 private:
     platform::SettingsStore& m_settings;

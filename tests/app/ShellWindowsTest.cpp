@@ -363,4 +363,50 @@ TEST_F(FirmwareQuestion, DecliningEndsTheProgramWithCodeZero)
     EXPECT_EQ(exitCode, 0);
 }
 
+// Without a tray a hidden window could not be brought back: the close button asks once what it
+// should do, says why, and does it from then on; with a tray it hides the window there.
+TEST_F(ShellWindows, WithoutATrayCloseAsksOnceThenMinimisesOrEnds)
+{
+    const struct {
+        bool tray;
+        const char* answer;
+        bool asked, visible, minimised, closed;
+    } kCases[] = {{true, nullptr, false, false, false, false},
+                  {false, "confirm_btn", true, true, true, false},
+                  {false, "cancel_btn", true, false, false, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.answer ? c.answer : "tray");
+        std::filesystem::remove_all(dir / "config");
+        host.SetTrayAvailable(c.tray);
+        Open();
+        sim->Plug("mouse");
+        ScanOnce();
+        for (int press = 0; press < 2 && window->GetHWND(); ++press) {
+            std::string questionShown;
+            if (c.answer)
+                WhileModal([this, &questionShown, answer = c.answer] {
+                    questionShown = FindIn("MsgWnd", "MessageText") ? FindIn("MsgWnd", "MessageText")->GetTextRaw() : "";
+                    if (CControlUI* button = FindIn("MsgWnd", answer))
+                        synthetic::Click(button);
+                });
+            if (press == 1)
+                window->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            synthetic::Click(Find("closebtn"));
+            host.RunPending();
+            CMessageQueue::Instance().KillTimer(this, 1);
+            EXPECT_EQ(!questionShown.empty(), c.asked && press == 0) << "press " << press;
+            if (c.asked && press == 0)
+                EXPECT_EQ(questionShown, "%[NoTrayCloseText]");
+        }
+        EXPECT_EQ(window->GetHWND() == nullptr, c.closed);
+        if (!c.closed) {
+            EXPECT_EQ(window->IsVisible(), c.visible);
+            EXPECT_EQ(window->IsMinimized(), c.minimised);
+        }
+        window->DestroyWindow();
+        window.reset();
+        CMessageQueue::Instance().Reset();
+    }
+}
+
 } // namespace
