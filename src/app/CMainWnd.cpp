@@ -240,7 +240,6 @@ void CMainWnd::InitWindow()
     SetIcon(107);
     ApplyScale();
     m_tray.CreateTrayIcon(GetHWND(), 107, "QV742-CORE");
-    SetTrayMenu();
     m_hookSink = std::make_unique<HookMessageSink>(GetHWND(), [this](POINT screen) { return IsOnStopButton(screen); });
     ObserverImpl::SkinChanged().AddReceiver(this);
     Receive(CSkinFrame::StoredChoice());
@@ -293,6 +292,7 @@ void CMainWnd::OnWindowInit()
     }
     m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
+    SetTrayMenu();
     m_devices->PrebuildPages();
     PreparePanels();
     ShowWindow(false, false);

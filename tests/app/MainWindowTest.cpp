@@ -237,6 +237,20 @@ TEST_F(MainWindow, TakesItsFinalSizeBeforeItIsFirstShown)
     EXPECT_EQ(rc.bottom - rc.top, 480);
 }
 
+TEST_F(MainWindow, TheTrayIconsMenuSpeaksTheCurrentLanguage)
+{
+    Open();
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const TrayMenuItem& item : host.TrayMenu())
+        items.emplace_back(item.name, item.text);
+    const auto text = [](const char* key) { return std::string(CResourceManager::GetInstance().GetText(key)); };
+    ASSERT_FALSE(text("menu_exit").empty());
+    EXPECT_NE(text("menu_exit"), "menu_exit");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"show", text("menu_show")},
+                                                                       {"exit", text("menu_exit")}};
+    EXPECT_EQ(items, expected);
+}
+
 TEST_F(MainWindow, TheDesktopEntrysQuitActionEndsTheProgramAsTheTrayMenuDoes)
 {
     Open();

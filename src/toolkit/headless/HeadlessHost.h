@@ -33,6 +33,9 @@ public:
     void ClickTray(UINT mouseMessage);
     // Whether the desktop has a tray for the icon (true unless a test says otherwise).
     void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    // The menu last handed to the tray icon (which, like a tray without menus, leaves its
+    // opening to the window).
+    const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
 
     uint64_t NowMs() override { return m_now; }
@@ -67,6 +70,7 @@ private:
     int m_openWindows = 0;
     std::function<void(UINT)> m_trayMouse;
     bool m_trayAvailable = true;
+    std::vector<TrayMenuItem> m_trayMenu;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
     std::mutex m_wakeLock;
