@@ -3,7 +3,6 @@
 #include "toolkit/qt/QtWindow.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,10 +14,10 @@ bool CQtPopupGuard::eventFilter(QObject* watched, QEvent* event)
     QWidget* popup = QApplication::activePopupWidget();
     if (!popup || !CQtWindow::IsToolkitWidget(popup))
         return false;
-    // The window the press happened on, in that window's own coordinates: what the window
-    // system reported, before any mapping.
-    const auto* press = static_cast<QMouseEvent*>(event);
-    if (watched == popup->windowHandle() && popup->rect().contains(press->position().toPoint()))
+    // A press on the popup's own window (inside it, or outside it while it holds the pointer,
+    // as on X11) is the popup's to handle; a press that the window system delivered to another
+    // window is outside it, whatever Qt would map it to.
+    if (watched == popup->windowHandle())
         return false;
     popup->hide();
     return true;

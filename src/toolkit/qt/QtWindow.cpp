@@ -130,6 +130,11 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        // A popup holds the pointer: a press outside it closes it, as Qt's own popups do.
+        if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) {
+            hide();
+            return;
+        }
         UINT msg = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         Send(msg, Modifiers(e->modifiers()) | (msg == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON), PointParam(e->position()));
     }
