@@ -4,6 +4,7 @@
 // the profile drop-down flush under its combo on the screenshot, a click outside the background
 // picker closing it without reaching any control, and × without a tray leaving the window.
 
+#include "ProgramSkin.h"
 #include "app/CMainWnd.h"
 #include "app/ControlRegistry.h"
 #include "hid/DeviceScanPass.h"
@@ -131,13 +132,7 @@ protected:
         if (!desktop->Ready())
             GTEST_SKIP() << "no " << GetParam() << " desktop here: " << desktop->Failure();
         host = std::make_unique<CQtHost>(argc, argv);
-        CPaintManagerUI::SetResourcePath(std::string(QV742_TEST_SOURCE_DIR) + "/data/skin/");
-        CPaintManagerUI::ClearSharedImages();
-        CResourceManager::GetInstance().Release();
-        CResourceManager::GetInstance().LoadResource("res.xml");
-        RegisterProgramControls();
-        sim->SetLatencyMs(0);
-        HidBackend::SetCurrent(sim->Bus());
+        testsupport::LoadProgramSkinOnSimulatedBus(*sim);
         window = std::make_unique<CMainWnd>(dir / "run");
         window->SetStartThreads(false);
         window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);

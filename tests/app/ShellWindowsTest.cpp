@@ -395,8 +395,9 @@ TEST_F(ShellWindows, WithoutATrayCloseAsksOnceThenMinimisesOrEnds)
             host.RunPending();
             CMessageQueue::Instance().KillTimer(this, 1);
             EXPECT_EQ(!questionShown.empty(), c.asked && press == 0) << "press " << press;
-            if (c.asked && press == 0)
+            if (c.asked && press == 0) {
                 EXPECT_EQ(questionShown, "%[NoTrayCloseText]");
+            }
         }
         EXPECT_EQ(window->GetHWND() == nullptr, c.closed);
         if (!c.closed) {
