@@ -16,6 +16,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi
+  pipewire pipewire-bin wireplumber libpipewire-0.3-dev sox python3-numpy
 )
 
 missing=()
