@@ -17,6 +17,7 @@ packages=(
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi
   pipewire pipewire-bin wireplumber libpipewire-0.3-dev sox python3-numpy
+  rubberband-ladspa swh-plugins
 )
 
 missing=()

@@ -22,6 +22,12 @@ struct HeadsetNodes {
     {
         return mediaClass == "Audio/Sink" && Names(name, sinkName, alsaCard);
     }
+    // The same for the headset's microphone (a stand-in may be a virtual source).
+    bool IsSource(std::string_view name, std::string_view mediaClass, std::string_view alsaCard) const
+    {
+        return (mediaClass == "Audio/Source" || mediaClass == "Audio/Source/Virtual") &&
+               Names(name, sourceName, alsaCard);
+    }
 
 private:
     bool Names(std::string_view name, std::string_view wanted, std::string_view alsaCard) const

@@ -9,7 +9,10 @@
 #include <spa/pod/builder.h>
 #include <spa/utils/result.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <mutex>
 #include <string>
 
@@ -26,6 +29,19 @@ std::string DictValue(const spa_dict* props, const char* key)
     return value ? value : "";
 }
 
+// True when a LADSPA plugin file of that name is where PipeWire's filter-chain looks for it.
+bool LadspaPluginInstalled(const std::string& plugin)
+{
+    const char* path = std::getenv("LADSPA_PATH");
+    std::string folders = path && *path ? path : "/usr/lib64/ladspa:/usr/lib/ladspa:/usr/lib/x86_64-linux-gnu/ladspa";
+    std::istringstream list(folders);
+    for (std::string folder; std::getline(list, folder, ':');) {
+        if (!folder.empty() && std::filesystem::is_regular_file(folder + "/" + plugin + ".so"))
+            return true;
+    }
+    return false;
+}
+
 void InitialiseOnce()
 {
     static std::once_flag once;
@@ -33,6 +49,23 @@ void InitialiseOnce()
 }
 
 } // namespace
+
+// One chain: the headset's node it is for, and the module while it is loaded.
+struct LoadedChain {
+    explicit LoadedChain(ChainKind chainKind) : kind(chainKind) {}
+
+    ChainKind kind;
+    // The headset's node as the server lists it.
+    uint32_t headsetId = SPA_ID_INVALID;
+    std::string headsetName;
+    int headsetPriority = 0;
+    // The loaded module, what it was loaded for, and its node that takes the controls.
+    pw_impl_module* module = nullptr;
+    std::string target;
+    std::string topology;
+    pw_proxy* controlNode = nullptr;
+    uint32_t controlNodeId = SPA_ID_INVALID;
+};
 
 // The connection and what the effects need of the server's graph. Everything below runs on the
 // connection's thread, or with its lock taken.
@@ -46,18 +79,8 @@ struct PipeWireEffects::Connection {
     pw_registry* registry = nullptr;
     spa_hook registryListener{};
     spa_source* reconcile = nullptr;
-
     EffectSettings settings;
-    // The headset's output as the server lists it.
-    uint32_t sinkId = SPA_ID_INVALID;
-    std::string sinkName;
-    int sinkPriority = 0;
-    // The loaded chain and what it was loaded for.
-    pw_impl_module* chain = nullptr;
-    std::string chainTarget;
-    // The chain's sink, bound to send it controls.
-    pw_proxy* effectSink = nullptr;
-    uint32_t effectSinkId = SPA_ID_INVALID;
+    std::array<LoadedChain, 2> chains{LoadedChain(ChainKind::Playback), LoadedChain(ChainKind::Capture)};
 
     bool Open()
     {
@@ -86,7 +109,8 @@ struct PipeWireEffects::Connection {
     {
         if (loop) {
             pw_thread_loop_lock(loop);
-            UnloadChain();
+            for (LoadedChain& chain : chains)
+                Unload(chain);
             if (registry) {
                 spa_hook_remove(&registryListener);
                 pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
@@ -104,86 +128,107 @@ struct PipeWireEffects::Connection {
 
     void Signal() { pw_loop_signal_event(pw_thread_loop_get_loop(loop), reconcile); }
 
+    LoadedChain& Chain(ChainKind kind) { return chains[kind == ChainKind::Playback ? 0 : 1]; }
+
     static void OnGlobal(void* data, uint32_t id, uint32_t, const char* type, uint32_t, const spa_dict* props)
     {
         auto* self = static_cast<Connection*>(data);
         if (std::string_view(type) != PW_TYPE_INTERFACE_Node)
             return;
         const std::string name = DictValue(props, PW_KEY_NODE_NAME);
-        if (name == EffectGraph::kEffectSink) {
-            self->BindEffectSink(id);
-            return;
-        }
-        if (self->sinkId == SPA_ID_INVALID &&
-            self->headset.IsSink(name, DictValue(props, PW_KEY_MEDIA_CLASS), DictValue(props, "api.alsa.card"))) {
-            self->sinkId = id;
-            self->sinkName = name;
-            self->sinkPriority = std::atoi(DictValue(props, PW_KEY_PRIORITY_SESSION).c_str());
-            self->Signal();
+        const std::string mediaClass = DictValue(props, PW_KEY_MEDIA_CLASS);
+        const std::string card = DictValue(props, "api.alsa.card");
+        for (LoadedChain& chain : self->chains) {
+            if (name == EffectGraph::ControlNode(chain.kind)) {
+                self->BindControlNode(chain, id);
+                return;
+            }
+            const bool headsetNode = chain.kind == ChainKind::Playback ? self->headset.IsSink(name, mediaClass, card)
+                                                                       : self->headset.IsSource(name, mediaClass, card);
+            if (headsetNode && chain.headsetId == SPA_ID_INVALID) {
+                chain.headsetId = id;
+                chain.headsetName = name;
+                chain.headsetPriority = std::atoi(DictValue(props, PW_KEY_PRIORITY_SESSION).c_str());
+                self->Signal();
+            }
         }
     }
 
     static void OnGlobalRemove(void* data, uint32_t id)
     {
         auto* self = static_cast<Connection*>(data);
-        if (id == self->effectSinkId)
-            self->ReleaseEffectSink();
-        if (id == self->sinkId) {
-            self->sinkId = SPA_ID_INVALID;
-            self->Signal();
+        for (LoadedChain& chain : self->chains) {
+            if (id == chain.controlNodeId)
+                ReleaseControlNode(chain);
+            if (id == chain.headsetId) {
+                chain.headsetId = SPA_ID_INVALID;
+                self->Signal();
+            }
         }
     }
 
-    static void OnReconcile(void* data, uint64_t) { static_cast<Connection*>(data)->Reconcile(); }
-
-    // Brings the loaded chain in line with the headset's presence and the settings.
-    void Reconcile()
+    static void OnReconcile(void* data, uint64_t)
     {
-        const bool wanted = sinkId != SPA_ID_INVALID;
-        if (chain && (!wanted || chainTarget != sinkName))
-            UnloadChain();
-        if (!chain && wanted)
-            LoadChain();
+        auto* self = static_cast<Connection*>(data);
+        for (LoadedChain& chain : self->chains)
+            self->Reconcile(chain);
+    }
+
+    // Brings the chain in line with the headset's presence and the settings: loaded while the
+    // headset's node is there, loaded anew when its filters change, its controls sent otherwise.
+    void Reconcile(LoadedChain& chain)
+    {
+        const bool wanted = chain.headsetId != SPA_ID_INVALID;
+        if (chain.module && (!wanted || chain.target != chain.headsetName ||
+                             chain.topology != EffectGraph::Topology(chain.kind, settings)))
+            Unload(chain);
+        if (!chain.module && wanted)
+            Load(chain);
         else
-            SendControls();
+            SendControls(chain);
     }
 
-    void LoadChain()
+    void Load(LoadedChain& chain)
     {
-        const std::string arguments = EffectGraph::PlaybackArguments(settings, sinkName, sinkPriority + 1);
-        chain = pw_context_load_module(context, "libpipewire-module-filter-chain", arguments.c_str(), nullptr);
-        chainTarget = chain ? sinkName : "";
+        const std::string arguments =
+            EffectGraph::Arguments(chain.kind, settings, chain.headsetName, chain.headsetPriority + 1);
+        chain.module = pw_context_load_module(context, "libpipewire-module-filter-chain", arguments.c_str(), nullptr);
+        chain.target = chain.module ? chain.headsetName : "";
+        chain.topology = chain.module ? EffectGraph::Topology(chain.kind, settings) : "";
     }
 
-    void UnloadChain()
+    static void Unload(LoadedChain& chain)
     {
-        ReleaseEffectSink();
-        if (chain)
-            pw_impl_module_destroy(chain);
-        chain = nullptr;
-        chainTarget.clear();
+        ReleaseControlNode(chain);
+        if (chain.module)
+            pw_impl_module_destroy(chain.module);
+        chain.module = nullptr;
+        chain.target.clear();
+        chain.topology.clear();
     }
 
-    void BindEffectSink(uint32_t id)
+    void BindControlNode(LoadedChain& chain, uint32_t id)
     {
-        ReleaseEffectSink();
-        effectSink = static_cast<pw_proxy*>(pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
-        effectSinkId = effectSink ? id : SPA_ID_INVALID;
+        ReleaseControlNode(chain);
+        chain.controlNode =
+            static_cast<pw_proxy*>(pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
+        chain.controlNodeId = chain.controlNode ? id : SPA_ID_INVALID;
         // The chain was loaded with the settings of its time; later ones follow now.
-        SendControls();
+        SendControls(chain);
     }
 
-    void ReleaseEffectSink()
+    static void ReleaseControlNode(LoadedChain& chain)
     {
-        if (effectSink)
-            pw_proxy_destroy(effectSink);
-        effectSink = nullptr;
-        effectSinkId = SPA_ID_INVALID;
+        if (chain.controlNode)
+            pw_proxy_destroy(chain.controlNode);
+        chain.controlNode = nullptr;
+        chain.controlNodeId = SPA_ID_INVALID;
     }
 
-    void SendControls()
+    void SendControls(LoadedChain& chain)
     {
-        if (!effectSink)
+        const std::vector<EffectGraph::Control> controls = EffectGraph::Controls(chain.kind, settings);
+        if (!chain.controlNode || controls.empty())
             return;
         uint8_t buffer[kParamBytes];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
@@ -192,14 +237,14 @@ struct PipeWireEffects::Connection {
         spa_pod_builder_push_object(&builder, &object, SPA_TYPE_OBJECT_Props, SPA_PARAM_Props);
         spa_pod_builder_prop(&builder, SPA_PROP_params, 0);
         spa_pod_builder_push_struct(&builder, &values);
-        for (const auto& [name, value] : EffectGraph::PlaybackControls(settings)) {
+        for (const auto& [name, value] : controls) {
             spa_pod_builder_string(&builder, name.c_str());
             spa_pod_builder_float(&builder, value);
         }
         spa_pod_builder_pop(&builder, &values);
         auto* param = static_cast<spa_pod*>(spa_pod_builder_pop(&builder, &object));
         if (param)
-            pw_node_set_param(reinterpret_cast<pw_node*>(effectSink), SPA_PARAM_Props, 0, param);
+            pw_node_set_param(reinterpret_cast<pw_node*>(chain.controlNode), SPA_PARAM_Props, 0, param);
     }
 };
 
@@ -236,7 +281,10 @@ void PipeWireEffects::Apply(const EffectSettings& settings)
 
 int32_t PipeWireEffects::UnavailableEffects() const
 {
-    return kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling | kFeatureVoiceChanger;
+    int32_t unavailable = kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling;
+    if (!LadspaPluginInstalled(EffectGraph::kPitchShifterPlugin))
+        unavailable |= kFeatureVoiceChanger;
+    return unavailable;
 }
 
 } // namespace osconf

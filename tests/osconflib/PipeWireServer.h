@@ -99,14 +99,15 @@ public:
         return false;
     }
 
-    // True when `pw-link -l` lists output linked to input ("node:port" each).
+    // True when `pw-link -l` lists output linked to input ("node:port" each); an empty output
+    // stands for any.
     bool Linked(const std::string& output, const std::string& input) const
     {
         std::istringstream links(Tool({"pw-link", "-l"}));
         std::string port;
         for (std::string line; std::getline(links, line);) {
-            if (line.rfind("  |-> ", 0) == 0) {
-                if (port == output && line.substr(6) == input)
+            if (line.rfind("  |<- ", 0) == 0) {
+                if (port == input && (output.empty() || line.substr(6) == output))
                     return true;
             } else if (line.rfind("  ", 0) != 0) {
                 port = line;

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kEffectSink = "qv742-effects-sink";
 constexpr const char* kEffectOutput = "qv742-effects-output";
+constexpr const char* kMicrophoneInput = "qv742-effects-microphone-input";
+constexpr const char* kEffectMicrophone = "qv742-effects-microphone";
+constexpr const char* kSpeaker = "qv742-test-speaker";
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr std::array<double, 10> kCentres = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 constexpr double kSampleRate = 48000;
@@ -55,8 +59,8 @@ double PeakingResponse(double centre, double gain, double frequency)
 }
 
 // The library on a PipeWire of the test's own with the headset's stand-ins, a simulated headset
-// and a fresh store; the chain is up and linked to the headset's output before a test starts.
-class EqualiserSound : public ::testing::Test {
+// and a fresh store; both chains are up and linked to the headset's nodes before a test starts.
+class EffectsSound : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -71,9 +75,12 @@ protected:
         SetEnv("QV742_SIM", "headset");
         ASSERT_EQ(m_lib.init(), OSCONF_RESULT_OK);
         m_playback = m_lib.Device(OSCONF_LIST_PLAYBACK);
+        m_capture = m_lib.Device(OSCONF_LIST_CAPTURE);
         ASSERT_TRUE(PipeWireServer::PollUntil([this] {
             return m_server->Linked(std::string(kEffectOutput) + ":output_FL",
-                                    std::string(osconf::HeadsetNodes::kSimulatedSink) + ":playback_FL");
+                                    std::string(osconf::HeadsetNodes::kSimulatedSink) + ":playback_FL") &&
+                   m_server->Linked(std::string(osconf::HeadsetNodes::kSimulatedSource) + ":capture_MONO",
+                                    std::string(kMicrophoneInput) + ":input_MONO");
         })) << m_server->Logs();
         m_tones = m_server->Folder() + "/tones.wav";
         std::vector<std::string> make = {kPython, Tones(), "make", m_tones, "2", "0.02"};
@@ -99,35 +106,46 @@ protected:
         ASSERT_EQ(calls.WriteInteger(m_playback, u"Enable_EQ_GFX", on ? 1 : 0), OSCONF_RESULT_OK);
         for (size_t band = 0; band < levels.size(); ++band) {
             const double wanted = on ? levels[band] : 0;
-            ASSERT_TRUE(PipeWireServer::PollUntil([&] { return ControlValue(band) == wanted; }))
-                << "band " << band + 1 << " never reached " << wanted;
+            const std::string control = "eq_" + std::to_string(band + 1) + ":Gain";
+            ASSERT_TRUE(PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, control) == wanted; }))
+                << control << " never reached " << wanted;
         }
     }
 
-    // The chain's gain control of band as the server shows it; NaN when not found.
-    double ControlValue(size_t band) const
+    // A chain's control as the server shows it on node; NaN when not found.
+    double ControlValue(const char* node, const std::string& control) const
     {
-        const std::string dump = m_server->Tool({"pw-dump", kEffectSink});
-        const std::string key = "\"eq_" + std::to_string(band + 1) + ":Gain\",";
+        const std::string dump = m_server->Tool({"pw-dump", node});
+        const std::string key = "\"" + control + "\",";
         size_t at = dump.rfind(key);
         return at == std::string::npos ? NAN : std::strtod(dump.c_str() + at + key.size(), nullptr);
+    }
+
+    // What node gave out while play() ran: a 32-bit float WAV file of channels, recorded from
+    // a sink's monitor or from a source.
+    std::string Record(const std::string& node, int channels, const std::function<void()>& play)
+    {
+        const std::string recording = m_server->Folder() + "/heard.wav";
+        std::vector<std::string> record = {"pw-record", "--target", node, "--format", "f32", "--rate", "48000",
+                                           "--channels", std::to_string(channels), recording};
+        if (channels == 2)
+            record.insert(record.begin() + 1, {"-P", "{ stream.capture.sink = true }"});
+        auto recorder = m_server->Start(record, "record.txt");
+        EXPECT_TRUE(PipeWireServer::PollUntil([&] {
+            return m_server->Linked("", channels == 2 ? "pw-record:input_FL" : "pw-record:input_MONO");
+        }));
+        play();
+        kill(recorder->Pid(), SIGINT);
+        recorder->WaitForEnd();
+        return recording;
     }
 
     // The tones played into target as the headset's output gave them out: per channel, the
     // level of each band's centre in dBFS.
     std::array<Levels, 2> Heard(const std::string& target)
     {
-        const std::string recording = m_server->Folder() + "/heard.wav";
-        auto recorder = m_server->Start({"pw-record", "--target", osconf::HeadsetNodes::kSimulatedSink, "-P",
-                                         "{ stream.capture.sink = true }", "--format", "f32", "--rate", "48000",
-                                         "--channels", "2", recording},
-                                        "record.txt");
-        EXPECT_TRUE(PipeWireServer::PollUntil([this] {
-            return m_server->Linked(std::string(osconf::HeadsetNodes::kSimulatedSink) + ":monitor_FL", "pw-record:input_FL");
-        }));
-        m_server->Tool({"pw-play", "--target", target, m_tones});
-        kill(recorder->Pid(), SIGINT);
-        recorder->WaitForEnd();
+        const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                             [&] { m_server->Tool({"pw-play", "--target", target, m_tones}); });
         std::array<Levels, 2> heard{};
         for (int channel = 0; channel < 2; ++channel) {
             std::vector<std::string> measure = {kPython, Tones(), "levels", recording, std::to_string(channel)};
@@ -141,6 +159,30 @@ protected:
         return heard;
     }
 
+    // The strongest frequency the applications hear from the headset's microphone while
+    // someone sings file into it.
+    double MicrophonePitch(const std::string& file)
+    {
+        const std::string recording = Record(kEffectMicrophone, 1, [&] { Speak(file); });
+        return std::stod(m_server->Tool({kPython, Tones(), "pitch", recording, "0"}));
+    }
+
+    // Plays file into the microphone's stand-in: a stream linked by hand, as the session
+    // manager links playback only to sinks.
+    void Speak(const std::string& file)
+    {
+        auto speaker =
+            m_server->Start({"pw-play", "--target", "0", "-P", std::string("{ node.name = ") + kSpeaker + " }", file},
+                            "speaker.txt");
+        const std::string from = std::string(kSpeaker) + ":output_FL";
+        const std::string to = std::string(osconf::HeadsetNodes::kSimulatedSource) + ":input_MONO";
+        EXPECT_TRUE(PipeWireServer::PollUntil([&] {
+            m_server->Tool({"pw-link", from, to});
+            return m_server->Linked(from, to);
+        }));
+        speaker->WaitForEnd();
+    }
+
     void SetEnv(const std::string& name, const std::string& value)
     {
         m_names.push_back(name);
@@ -152,10 +194,11 @@ protected:
     std::list<std::string> m_names;
     std::vector<std::unique_ptr<testsupport::ScopedEnv>> m_env;
     OsConfDeviceRecord m_playback{};
+    OsConfDeviceRecord m_capture{};
     std::string m_tones;
 };
 
-TEST_F(EqualiserSound, EffectsOffLeaveTheSoundAsItWas)
+TEST_F(EffectsSound, EffectsOffLeaveTheSoundAsItWas)
 {
     const std::array<Levels, 2> direct = Heard(osconf::HeadsetNodes::kSimulatedSink);
     SetEqualiser(false, {12, -12, 6, -24, 24, -6, 12, -12, 9, 12});
@@ -169,7 +212,7 @@ TEST_F(EqualiserSound, EffectsOffLeaveTheSoundAsItWas)
 
 // Each band in turn, the others at 0: its centre moves by the slider's dB, every other tone as
 // a peaking filter of one octave moves it.
-TEST_F(EqualiserSound, EachBandMovesItsCentreByTheSlidersDecibelsAndItsNeighboursAsAPeakingFilter)
+TEST_F(EffectsSound, EachBandMovesItsCentreByTheSlidersDecibelsAndItsNeighboursAsAPeakingFilter)
 {
     SetEqualiser(true, {});
     const std::array<Levels, 2> flat = Heard(kEffectSink);
@@ -186,6 +229,32 @@ TEST_F(EqualiserSound, EachBandMovesItsCentreByTheSlidersDecibelsAndItsNeighbour
                     << "band " << band + 1 << " at " << gains[band] << " dB, tone " << kCentres[tone]
                     << " Hz, channel " << channel;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each voice type moves a sung 440 Hz tone by its interval in semitones.
+TEST_F(EffectsSound, EachVoiceTypeMovesTheMicrophonesPitchByItsInterval)
+{
+    const std::string a440 = m_server->Folder() + "/a440.wav";
+    m_server->Tool({kPython, Tones(), "make", a440, "3", "0.1", "440"});
+    PropertyCalls<OsConfPropertyControlFn> calls(m_lib.propertyControl);
+    EXPECT_NEAR(MicrophonePitch(a440), 440.0, 440.0 * 0.02) << "voice changer off";
+    ASSERT_EQ(calls.WriteInteger(m_capture, u"Enable_MAGICVOICE", 1), OSCONF_RESULT_OK);
+    const struct {
+        int32_t type;
+        int semitones;
+    } voices[] = {{0, -4}, {1, 4}, {2, -12}, {3, 12}};
+    for (const auto& voice : voices) {
+        ASSERT_EQ(calls.WriteInteger(m_capture, u"MagicVoice_Selection", voice.type), OSCONF_RESULT_OK);
+        ASSERT_TRUE(PipeWireServer::PollUntil(
+            [&] { return ControlValue(kMicrophoneInput, "voice:Semitones") == voice.semitones; }))
+            << "voice type " << voice.type << m_server->Logs();
+        const double wanted = 440.0 * std::pow(2.0, voice.semitones / 12.0);
+        EXPECT_NEAR(MicrophonePitch(a440), wanted, wanted * 0.02) << "voice type " << voice.type;
     }
 }
 
