@@ -1,5 +1,6 @@
 #include "osconflib/EffectGraph.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -31,6 +32,27 @@ std::vector<EffectGraph::Filter> EffectGraph::EqualiserFilters(const EffectSetti
     return filters;
 }
 
+EffectGraph::Filter EffectGraph::ReverbFilter(const EffectSettings& settings)
+{
+    const Room& room = kRooms[settings.environment];
+    const float scale = RoomScale(settings.roomSize);
+    // GVerb takes rooms of 1 to 300 m and times of 0.1 to 30 s; less high-frequency decay
+    // ratio is more damping.
+    const float size = std::clamp(room.size * scale, 1.0f, 300.0f);
+    const float decay = std::clamp(room.decay * scale, 0.1f, 30.0f);
+    const float damping = std::clamp(1.0f - room.highRatio, 0.0f, 1.0f);
+    // Each channel's copy gives its own room's left side; the dry sound stays at full level.
+    return {"reverb", "ladspa", kReverbPlugin, kReverbLabel, "Input", "Left output",
+            {{"reverb:Roomsize (m)", size},
+             {"reverb:Reverb time (s)", decay},
+             {"reverb:Damping", damping},
+             {"reverb:Input bandwidth", 0.75f},
+             {"reverb:Dry signal level (dB)", 0.0f},
+             {"reverb:Early reflection level (dB)", -12.0f},
+             {"reverb:Tail level (dB)", -15.0f}},
+            true};
+}
+
 std::vector<EffectGraph::Filter> EffectGraph::MicrophoneFilters(const EffectSettings& settings)
 {
     std::vector<Filter> filters;
@@ -48,7 +70,12 @@ std::vector<EffectGraph::Filter> EffectGraph::MicrophoneFilters(const EffectSett
 
 std::vector<EffectGraph::Filter> EffectGraph::Filters(ChainKind kind, const EffectSettings& settings)
 {
-    return kind == ChainKind::Playback ? EqualiserFilters(settings) : MicrophoneFilters(settings);
+    if (kind == ChainKind::Capture)
+        return MicrophoneFilters(settings);
+    std::vector<Filter> filters = EqualiserFilters(settings);
+    if (settings.reverb)
+        filters.push_back(ReverbFilter(settings));
+    return filters;
 }
 
 std::string EffectGraph::Topology(ChainKind kind, const EffectSettings& settings)
@@ -130,7 +157,12 @@ std::string EffectGraph::Arguments(ChainKind kind, const EffectSettings& setting
     for (size_t i = 0; i + 1 < filters.size(); ++i)
         text << "    { output = \"" << filters[i].name << ":" << filters[i].output << "\" input = \""
              << filters[i + 1].name << ":" << filters[i + 1].input << "\" }\n";
-    text << "  ] }\n" << StreamsText(kind, target, priority) << "}\n";
+    text << "  ]\n";
+    // Unnamed, the ends are every unlinked port; the builtin copy passes nothing with them named.
+    if (filters.back().moreOutputs)
+        text << "  inputs = [ \"" << filters.front().name << ":" << filters.front().input << "\" ]"
+             << " outputs = [ \"" << filters.back().name << ":" << filters.back().output << "\" ]\n";
+    text << "  }\n" << StreamsText(kind, target, priority) << "}\n";
     return text.str();
 }
 

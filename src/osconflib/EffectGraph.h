@@ -11,7 +11,7 @@ namespace osconf {
 
 // The two chains the effects run in.
 enum class ChainKind {
-    Playback, // the applications' sound on its way to the headset: equaliser
+    Playback, // the applications' sound on its way to the headset: equaliser, room effect
     Capture,  // the headset's microphone on its way to the applications: voice changer
 };
 
@@ -51,6 +51,37 @@ public:
     static constexpr const char* kPitchShifterPlugin = "ladspa-rubberband";
     static constexpr const char* kPitchShifterLabel = "rubberband-pitchshifter-mono";
 
+    // GVerb (swh-plugins): a room of a size in metres with a reverberation time.
+    static constexpr const char* kReverbPlugin = "gverb_1216";
+    static constexpr const char* kReverbLabel = "gverb";
+
+    // The 26 rooms of "RFX_ENVIRONMENT": the classic environment presets of game audio, by
+    // their size in metres, reverberation time in seconds and high-frequency decay ratio.
+    struct Room {
+        const char* name;
+        float size;
+        float decay;
+        float highRatio;
+    };
+    static constexpr std::array<Room, kReverbEnvironmentCount> kRooms = {{
+        {"generic", 7.5f, 1.49f, 0.83f},        {"padded cell", 1.4f, 0.17f, 0.10f},
+        {"room", 1.9f, 0.40f, 0.83f},           {"bathroom", 1.4f, 1.49f, 0.54f},
+        {"living room", 2.5f, 0.50f, 0.10f},    {"stone room", 11.6f, 2.31f, 0.64f},
+        {"auditorium", 21.6f, 4.32f, 0.59f},    {"concert hall", 19.6f, 3.92f, 0.70f},
+        {"cave", 14.6f, 2.91f, 1.30f},          {"arena", 36.2f, 7.24f, 0.33f},
+        {"hangar", 50.3f, 10.05f, 0.23f},       {"carpeted hallway", 1.9f, 0.30f, 0.10f},
+        {"hallway", 1.8f, 1.49f, 0.59f},        {"stone corridor", 13.5f, 2.70f, 0.79f},
+        {"alley", 7.5f, 1.49f, 0.86f},          {"forest", 38.0f, 1.49f, 0.54f},
+        {"city", 7.5f, 1.49f, 0.67f},           {"mountains", 100.0f, 1.49f, 0.21f},
+        {"quarry", 17.5f, 1.49f, 0.83f},        {"plain", 42.5f, 1.49f, 0.50f},
+        {"parking lot", 8.3f, 1.65f, 1.50f},    {"sewer pipe", 1.7f, 2.81f, 0.14f},
+        {"underwater", 1.8f, 1.49f, 0.10f},     {"drugged", 1.9f, 8.39f, 1.39f},
+        {"dizzy", 1.8f, 17.23f, 0.56f},         {"psychotic", 1.0f, 7.56f, 0.91f},
+    }};
+    // "RFX_ROOMSIZE" scales a room's size and reverberation time: 0 half, 50 as it is, 100 one
+    // and a half.
+    static float RoomScale(int32_t roomSize) { return 0.5f + static_cast<float>(roomSize) / 100.0f; }
+
     using Control = std::pair<std::string, float>;
 
     // The filter-chain module's arguments: the chain for settings with its controls at them,
@@ -76,10 +107,13 @@ private:
         std::string input;
         std::string output;
         std::vector<Control> controls;
+        // The filter has more outputs than the chain uses: the chain's ends are named.
+        bool moreOutputs = false;
     };
 
     static std::vector<Filter> Filters(ChainKind kind, const EffectSettings& settings);
     static std::vector<Filter> EqualiserFilters(const EffectSettings& settings);
+    static Filter ReverbFilter(const EffectSettings& settings);
     static std::vector<Filter> MicrophoneFilters(const EffectSettings& settings);
     static std::string FilterText(const Filter& filter);
     static std::string StreamsText(ChainKind kind, const std::string& target, int priority);

@@ -281,7 +281,9 @@ void PipeWireEffects::Apply(const EffectSettings& settings)
 
 int32_t PipeWireEffects::UnavailableEffects() const
 {
-    int32_t unavailable = kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling;
+    int32_t unavailable = kFeatureSurround | kFeatureNoiseCancelling;
+    if (!LadspaPluginInstalled(EffectGraph::kReverbPlugin))
+        unavailable |= kFeatureReverb;
     if (!LadspaPluginInstalled(EffectGraph::kPitchShifterPlugin))
         unavailable |= kFeatureVoiceChanger;
     return unavailable;

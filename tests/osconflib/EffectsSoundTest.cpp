@@ -164,7 +164,20 @@ protected:
     double MicrophonePitch(const std::string& file)
     {
         const std::string recording = Record(kEffectMicrophone, 1, [&] { Speak(file); });
-        return std::stod(m_server->Tool({kPython, Tones(), "pitch", recording, "0"}));
+        return Measured({kPython, Tones(), "pitch", recording, "0"});
+    }
+
+    // The number a measuring tool printed; NaN, and a failure, when it printed none.
+    double Measured(const std::vector<std::string>& tool)
+    {
+        const std::string output = m_server->Tool(tool);
+        char* end = nullptr;
+        const double value = std::strtod(output.c_str(), &end);
+        if (end == output.c_str()) {
+            ADD_FAILURE() << "nothing measured: " << output;
+            return NAN;
+        }
+        return value;
     }
 
     // Plays file into the microphone's stand-in: a stream linked by hand, as the session
@@ -256,6 +269,35 @@ TEST_F(EffectsSound, EachVoiceTypeMovesTheMicrophonesPitchByItsInterval)
         const double wanted = 440.0 * std::pow(2.0, voice.semitones / 12.0);
         EXPECT_NEAR(MicrophonePitch(a440), wanted, wanted * 0.02) << "voice type " << voice.type;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The room effect leaves the sound ringing after it stops, longer in a larger room; off, the
+// sound stops with the tone.
+TEST_F(EffectsSound, TheRoomEffectRingsOnAfterTheSoundStopsLongerInALargerRoom)
+{
+    const std::string burst = m_server->Folder() + "/burst.wav";
+    m_server->Tool({kPython, Tones(), "burst", burst, "0.5", "0.1", "1000"});
+    PropertyCalls<OsConfPropertyControlFn> calls(m_lib.propertyControl);
+    auto tail = [&] {
+        const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                             [&] { m_server->Tool({"pw-play", "--target", kEffectSink, burst}); });
+        return Measured({kPython, Tones(), "tail", recording, "0"});
+    };
+    EXPECT_LT(tail(), -90.0) << "room effect off";
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 7), OSCONF_RESULT_OK); // concert hall
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 0), OSCONF_RESULT_OK);
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"Enable_RFX_GFX", 1), OSCONF_RESULT_OK);
+    ASSERT_TRUE(PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 0; }));
+    const double small = tail();
+    EXPECT_GT(small, -60.0) << "a small concert hall";
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 100), OSCONF_RESULT_OK);
+    ASSERT_TRUE(
+        PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.4; }));
+    EXPECT_GT(tail(), small + 1.0) << "a large concert hall rings longer";
 }
 
 } // namespace

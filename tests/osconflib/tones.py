@@ -5,6 +5,9 @@ tones.py make FILE SECONDS AMPLITUDE FREQ...   a stereo 48 kHz 32-bit float WAV 
     sines at the frequencies, each of that amplitude, on both channels
 tones.py levels FILE CHANNEL FREQ...           the level in dBFS of each frequency, one a line
 tones.py pitch FILE CHANNEL                    the strongest frequency in Hz
+tones.py burst FILE SECONDS AMPLITUDE FREQ     a tone of that length, then a second of silence
+tones.py tail FILE CHANNEL                     the level in dB, against the tone's, of what is
+    heard from 100 to 500 ms after a recorded burst ends
 
 A recording is measured over its loudest second (the steady part of a tone played into it),
 through a Hann window; a tone's level is its spectral peak near the frequency, so a recording
@@ -67,16 +70,34 @@ def spectrum(segment):
     return np.abs(np.fft.rfft(segment * window)) * 2.0 / np.sum(window)
 
 
-def write_tones(path, seconds, amplitude, frequencies, rate=48000):
-    t = np.arange(int(seconds * rate)) / rate
-    mono = sum(amplitude * np.sin(2 * np.pi * f * t) for f in frequencies).astype("<f4")
-    frames = np.repeat(mono, 2).tobytes()
-    fmt = (3).to_bytes(2, "little") + (2).to_bytes(2, "little") + rate.to_bytes(4, "little")
-    fmt += (rate * 8).to_bytes(4, "little") + (8).to_bytes(2, "little") + (32).to_bytes(2, "little")
+def write_wav(path, samples, rate):
+    """Writes frames x channels samples as a 32-bit float WAV file."""
+    frames = np.asarray(samples, dtype="<f4")
+    channels = frames.shape[1]
+    data = frames.tobytes()
+    fmt = (3).to_bytes(2, "little") + channels.to_bytes(2, "little") + rate.to_bytes(4, "little")
+    fmt += (rate * 4 * channels).to_bytes(4, "little") + (4 * channels).to_bytes(2, "little")
+    fmt += (32).to_bytes(2, "little")
     body = b"WAVE" + b"fmt " + len(fmt).to_bytes(4, "little") + fmt
-    body += b"data" + len(frames).to_bytes(4, "little") + frames
+    body += b"data" + len(data).to_bytes(4, "little") + data
     with open(path, "wb") as file:
         file.write(b"RIFF" + len(body).to_bytes(4, "little") + body)
+
+
+def write_tones(path, seconds, amplitude, frequencies, rate=48000):
+    t = np.arange(int(seconds * rate)) / rate
+    mono = sum(amplitude * np.sin(2 * np.pi * f * t) for f in frequencies)
+    write_wav(path, np.stack([mono, mono], axis=1), rate)
+
+
+def tail_level(signal, rate):
+    peak = np.max(np.abs(signal))
+    if peak == 0:
+        return -240.0
+    end = int(np.nonzero(np.abs(signal) > peak * 0.5)[0][-1])
+    tail = signal[end + rate // 10:end + rate // 2]
+    rms = np.sqrt(np.mean(tail ** 2)) if len(tail) else 0.0
+    return 20 * np.log10(max(rms, 1e-12) / (peak / np.sqrt(2)))
 
 
 def main():
@@ -84,8 +105,18 @@ def main():
     if command == "make":
         write_tones(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), [float(f) for f in sys.argv[5:]])
         return
+    if command == "burst":
+        rate = 48000
+        t = np.arange(int(float(sys.argv[3]) * rate)) / rate
+        tone = float(sys.argv[4]) * np.sin(2 * np.pi * float(sys.argv[5]) * t)
+        mono = np.concatenate([tone, np.zeros(rate)])
+        write_wav(sys.argv[2], np.stack([mono, mono], axis=1), rate)
+        return
     path, channel = sys.argv[2], int(sys.argv[3])
     samples, rate = read_samples(path)
+    if command == "tail":
+        print("%.3f" % tail_level(samples[:, channel], rate))
+        return
     segment = loudest_second(samples[:, channel], rate)
     magnitudes = spectrum(segment)
     hz_per_bin = rate / len(segment)
