@@ -73,15 +73,22 @@ class Server:
             process.wait()
 
 
+class Record(ctypes.Structure):
+    _fields_ = [("word0", ctypes.c_uint32), ("type", ctypes.c_uint32), ("word2", ctypes.c_uint32),
+                ("state", ctypes.c_uint32)]
+
+
 class Library:
     def __init__(self):
         self.lib = ctypes.CDLL(os.path.join(BUILD, "SDK", "libosConfLib.so"))
+        # The record travels by value.
+        self.lib.PropertyControl.argtypes = [Record, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int32]
         if self.lib.ConfLibInit() not in (0,):
             raise SystemExit("ConfLibInit failed")
         self.devices = {}
         for name, index in (("playback", 0), ("capture", 1)):
-            record = (ctypes.c_uint32 * 4)()
-            self.lib.GetDeviceById(index, 0, record)
+            record = Record()
+            self.lib.GetDeviceById(index, 0, ctypes.byref(record))
             self.devices[name] = record
 
     def write(self, device, name, value):
@@ -90,7 +97,8 @@ class Library:
         buffer = (ctypes.c_uint8 * 1024)()
         ctypes.memmove(buffer, ctypes.byref(ctypes.c_int32(value)), 4)
         pointer = ctypes.c_void_p(ctypes.addressof(buffer))
-        result = self.lib.PropertyControl(self.devices[device], name16, ctypes.byref(pointer), None, 1)
+        result = self.lib.PropertyControl(self.devices[device], ctypes.addressof(name16),
+                                          ctypes.addressof(pointer), None, 1)
         if result != 0:
             raise SystemExit("writing %s failed: %d" % (name, result))
 
@@ -153,6 +161,7 @@ def delay_ms(server, folder, through, past, record_links):
 
 def main():
     server = Server()
+    library = None
     try:
         library = Library()
         server.wait(lambda: server.linked("qv742-effects-output:output_FL", SINK + ":playback_FL"))
@@ -173,6 +182,10 @@ def main():
                                                           text=True).stdout)
         every = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
         print("playback, equaliser and room effect, 48 kHz stereo: %.2f %% of one core" % every)
+        mic_delay_args = (server, folder, SOURCE + ":input_MONO", SINK + ":playback_FR",
+                          [(EFFECT_MIC + ":capture_MONO", "qv742-bench-recorder:input_FL"),
+                           (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")])
+        print("microphone chain delay (voice changer off): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_MAGICVOICE", 1)
         library.write("capture", "MagicVoice_Selection", 0)
         server.wait(lambda: "voice:" in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
@@ -189,12 +202,11 @@ def main():
             server, folder, EFFECT_SINK + ":playback_FL", SINK + ":playback_FR",
             [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
              (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
-        print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(
-            server, folder, SOURCE + ":input_MONO", SINK + ":playback_FR",
-            [(EFFECT_MIC + ":capture_MONO", "qv742-bench-recorder:input_FL"),
-             (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
-        library.lib.ConfLibUnInit()
+        print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(*mic_delay_args))
     finally:
+        # The chains' thread goes before the server and the interpreter.
+        if library:
+            library.lib.ConfLibUnInit()
         server.stop()
 
 

@@ -184,6 +184,11 @@ int OsConfLibrary::Write(const PropertyInfo& property, const void* bytes)
     if (value.AsInteger() < property.minimum || value.AsInteger() > property.maximum)
         return OSCONF_RESULT_BAD_VALUE;
     int result = m_store->SetInteger(property.device, property.name, value.AsInteger());
+    // The program turns the equaliser on with a preset or a custom curve, never with one band:
+    // a band moved on a fresh store would not be heard. A band moved off 0 turns it on too.
+    if (result == OSCONF_RESULT_OK && property.name.starts_with("EQ_Slider") && value.AsInteger() != 0 &&
+        m_store->Integer(DeviceRole::Playback, "Enable_EQ_GFX") != 1)
+        result = m_store->SetInteger(DeviceRole::Playback, "Enable_EQ_GFX", 1);
     if (result == OSCONF_RESULT_OK)
         ApplyEffects();
     return result;
