@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <mutex>
 #include <string>
 
 namespace osconf {
@@ -42,10 +41,27 @@ bool LadspaPluginInstalled(const std::string& plugin)
     return false;
 }
 
-void InitialiseOnce()
+// The PipeWire thread and context of the process, made on first use and kept for its life:
+// destroying a context unloads PipeWire's support libraries (libdbus among them), which other
+// parts of the program may still use.
+struct SharedContext {
+    pw_thread_loop* loop = nullptr;
+    pw_context* context = nullptr;
+};
+
+const SharedContext& Shared()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+    static const SharedContext shared = [] {
+        pw_init(nullptr, nullptr);
+        SharedContext made;
+        made.loop = pw_thread_loop_new("qv742-effects", nullptr);
+        if (made.loop)
+            made.context = pw_context_new(pw_thread_loop_get_loop(made.loop), nullptr, 0);
+        if (made.context && pw_thread_loop_start(made.loop) < 0)
+            made.context = nullptr;
+        return made;
+    }();
+    return shared;
 }
 
 } // namespace
@@ -84,16 +100,12 @@ struct PipeWireEffects::Connection {
 
     bool Open()
     {
-        loop = pw_thread_loop_new("qv742-effects", nullptr);
-        if (!loop)
-            return false;
-        context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
+        loop = Shared().loop;
+        context = Shared().context;
         if (!context)
             return false;
-        reconcile = pw_loop_add_event(pw_thread_loop_get_loop(loop), OnReconcile, this);
-        if (pw_thread_loop_start(loop) < 0)
-            return false;
         pw_thread_loop_lock(loop);
+        reconcile = pw_loop_add_event(pw_thread_loop_get_loop(loop), OnReconcile, this);
         core = pw_context_connect(context, nullptr, 0);
         if (core) {
             registry = pw_core_get_registry(core, PW_VERSION_REGISTRY, 0);
@@ -107,23 +119,20 @@ struct PipeWireEffects::Connection {
 
     void Close()
     {
-        if (loop) {
-            pw_thread_loop_lock(loop);
-            for (LoadedChain& chain : chains)
-                Unload(chain);
-            if (registry) {
-                spa_hook_remove(&registryListener);
-                pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
-            }
-            if (core)
-                pw_core_disconnect(core);
-            pw_thread_loop_unlock(loop);
-            pw_thread_loop_stop(loop);
+        if (!context)
+            return;
+        pw_thread_loop_lock(loop);
+        for (LoadedChain& chain : chains)
+            Unload(chain);
+        if (registry) {
+            spa_hook_remove(&registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         }
-        if (context)
-            pw_context_destroy(context);
-        if (loop)
-            pw_thread_loop_destroy(loop);
+        if (core)
+            pw_core_disconnect(core);
+        if (reconcile)
+            pw_loop_destroy_source(pw_thread_loop_get_loop(loop), reconcile);
+        pw_thread_loop_unlock(loop);
     }
 
     void Signal() { pw_loop_signal_event(pw_thread_loop_get_loop(loop), reconcile); }
@@ -265,7 +274,6 @@ PipeWireEffects::~PipeWireEffects()
 
 bool PipeWireEffects::Start()
 {
-    InitialiseOnce();
     return m_connection->Open();
 }
 

@@ -13,8 +13,8 @@ namespace osconf {
 // the server, while the headset's output is there. Its sink takes the streams that would go to
 // the headset; its output goes to the headset. Loaded in-process, the chain goes when the
 // process goes (exit or crash), and the session manager moves its streams back to the
-// headset. Controls change live through the sink's parameters. The connection runs its own
-// thread; the calls here take its lock.
+// headset. Controls change live through the sink's parameters. The connection runs on the
+// process's one PipeWire thread; the calls here take its lock.
 class PipeWireEffects : public EffectHost {
 public:
     // Connects to the user's PipeWire; null when there is none.
