@@ -18,6 +18,8 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   qemu-system-x86 busybox-static udev cpio linux-libc-dev
   sway grim libwayland-dev
+  pipewire pipewire-bin wireplumber libpipewire-0.3-dev sox python3-numpy
+  rubberband-ladspa swh-plugins
 )
 
 missing=()
