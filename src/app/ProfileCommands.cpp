@@ -119,8 +119,9 @@ void ProfileCommands::Import(CDeviceProfileUI& panel)
 void ProfileCommands::Export(CDeviceProfileUI& panel)
 {
     std::string path;
+    // The save dialog has asked before a chosen file that exists is replaced.
     if (m_dialogs->ChooseFile(true, path) && !path.empty())
-        ShowResult(panel.Export(path));
+        ShowResult(panel.Export(path, true));
 }
 
 void ProfileCommands::Rename(CDeviceProfileUI& panel)
