@@ -106,8 +106,10 @@ TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
     window->SetSimulatedDevices(sim);
     window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);
     host.RunPending();
-    for (COrlithUSBDevice* device : window->Devices().AllDevices())
+    for (COrlithUSBDevice* device : window->Devices().AllDevices()) {
         device->Channel().SetSleepFunction([](int) {});
+        device->SetLinkRetryPause(0);
+    }
     const char* const kProducts[] = {"mouse", "receiver", "pad", "headset", "keyboard", "keyboard-receiver"};
     constexpr int kCycles = 2000;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
