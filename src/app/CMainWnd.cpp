@@ -282,11 +282,16 @@ void CMainWnd::OnWindowInit()
                 if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
                     window->m_audio.OnRecord(dataId, data);
             },
-            [hwnd = GetHWND()](int action, const std::string& device) {
+            [hwnd = GetHWND()](int action, const std::string& device, int64_t request) {
                 // On the UI thread, like everything the user does; dropped once the window is gone.
-                CMessageQueue::Instance().PostTask([hwnd, action, device] {
-                    if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
-                        window->OnSimControl(action, device);
+                CMessageQueue::Instance().PostTask([hwnd, action, device, request] {
+                    auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd));
+                    if (!window)
+                        return;
+                    const bool acted = window->OnSimControl(action, device);
+                    if (request != 0)
+                        window->m_bus.Broadcast(MessageBusBridge::kSimReplyMessage, static_cast<uint64_t>(request),
+                                                acted ? 1 : 0);
                 });
             });
     }
@@ -913,10 +918,10 @@ void CMainWnd::SetTrayMenu()
     m_tray.SetMenu(CMenuWnd::ReadItems("menu.xml"));
 }
 
-void CMainWnd::OnSimControl(int action, const std::string& argument)
+bool CMainWnd::OnSimControl(int action, const std::string& argument)
 {
     if (!m_simulated)
-        return;
+        return false;
     switch (action) {
     case 0:
         m_simulated->Plug(argument);
@@ -948,11 +953,13 @@ void CMainWnd::OnSimControl(int action, const std::string& argument)
             OnMenuCommand(&command);
         } else if (!ControlDriver::Drive(m_pm, SelectedDevice(), argument)) {
             platform::DebugOutput("sim ui: not played: " + argument);
+            return false;
         }
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 void CMainWnd::NotifyAuxiliaryWindows()

@@ -222,6 +222,9 @@ bool MacroPanelCommands::OnMenuCommand(const std::string& item, COrlithUSBDevice
 
 void MacroPanelCommands::Save(CMacroControlUI& panel, bool fillEmptyDelays)
 {
+    // The user hears before steps are left out; declined, nothing is written.
+    if (panel.EventAt(CMacroControlUI::kMaxRows) && !Dialogs().Confirm("message_text_52"))
+        return;
     const int result = panel.SaveSelectedMacro(fillEmptyDelays);
     if (result == kMacroEventsDropped || result == kMacroFileError)
         Dialogs().Notice(MacroResultMessageKey(result), true);

@@ -121,8 +121,9 @@ void ProfileCommands::Export(CDeviceProfileUI& panel)
     const std::vector<std::string> names = panel.ProfileNames();
     const int index = panel.CurrentIndex();
     std::string path = index >= 0 && index < static_cast<int>(names.size()) ? names[index] + ".json" : std::string();
+    // The save dialog has asked before a chosen file that exists is replaced.
     if (m_dialogs->ChooseFile(true, path) && !path.empty())
-        ShowResult(panel.Export(path));
+        ShowResult(panel.Export(path, true));
 }
 
 void ProfileCommands::Rename(CDeviceProfileUI& panel)

@@ -87,8 +87,9 @@ public:
     // window: the toolkit window; style and exStyle are WS_* and WS_EX_* bits.
     virtual std::unique_ptr<INativeWindow> CreateNativeWindow(CWindowWnd& window, HWND parent, DWORD style,
                                                               DWORD exStyle, const RECT& rc) = 0;
-    // Decodes a PNG, SVG (or other picture) file; false when it cannot be read.
-    virtual bool LoadImage(const std::string& path, TImageInfo& image) = 0;
+    // Decodes the bytes of a PNG, SVG (svg true) or other picture file; false when they are no
+    // picture.
+    virtual bool DecodeImage(const std::string& bytes, bool svg, TImageInfo& image) = 0;
     virtual SIZE MeasureText(const std::string& text, const TFontInfo& font, int pixelSize) = 0;
     // The full rectangle of the monitor nearest rc.
     virtual RECT MonitorRect(const RECT& rc) = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -94,6 +95,34 @@ TEST_F(MainWindow, AReceiverWithoutItsMouseRetriesEveryFiveSecondsUntilLinked)
     host.Advance(5000);
     EXPECT_TRUE(MouseTile()->IsPresent()) << "shown within 5 s of the link";
     EXPECT_EQ(MouseTile()->RetryCount(), 0);
+}
+
+// Two thousand plug cycles over every product, each with its connect read: the window ends as it
+// began. Built with AddressSanitizer, the suite's leak report covers everything they left.
+TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
+{
+    window = std::make_unique<CMainWnd>(dir / "run");
+    window->SetStartThreads(false);
+    window->SetSimulatedDevices(sim);
+    window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);
+    host.RunPending();
+    for (COrlithUSBDevice* device : window->Devices().AllDevices()) {
+        device->Channel().SetSleepFunction([](int) {});
+        device->SetLinkRetryPause(0);
+    }
+    const char* const kProducts[] = {"mouse", "receiver", "pad", "headset", "keyboard", "keyboard-receiver"};
+    constexpr int kCycles = 2000;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        const char* product = kProducts[cycle % std::size(kProducts)];
+        ASSERT_TRUE(sim->Plug(product)) << product;
+        ScanOnce();
+        host.Advance(cycle % 50 == 0 ? 1500 : 20); // now and then the whole connect read
+        sim->Unplug(product);
+        ScanOnce();
+    }
+    EXPECT_TRUE(Visible("No_device_Link"));
+    for (COrlithUSBDevice* device : window->Devices().AllDevices())
+        EXPECT_FALSE(device->IsConnected());
 }
 
 TEST_F(MainWindow, UnpluggingTheOnlyDeviceShowsTheEmptyStateAndResetsThePages)

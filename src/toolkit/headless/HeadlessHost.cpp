@@ -167,12 +167,12 @@ uint32_t BigEndian32(const unsigned char* p)
 }
 
 // Width and height from a PNG's IHDR chunk, which follows the 8-byte signature.
-bool ReadPngSize(const std::string& path, int& width, int& height)
+bool ReadPngSize(const std::string& bytes, int& width, int& height)
 {
-    std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+    if (bytes.size() < sizeof header)
         return false;
+    std::memcpy(header, bytes.data(), sizeof header);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
         return false;
@@ -181,10 +181,10 @@ bool ReadPngSize(const std::string& path, int& width, int& height)
     return width > 0 && height > 0;
 }
 
-bool ReadSvgSize(const std::string& path, int& width, int& height)
+bool ReadSvgSize(const std::string& bytes, int& width, int& height)
 {
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str()))
+    if (!doc.load_buffer(bytes.data(), bytes.size()))
         return false;
     pugi::xml_node svg = doc.document_element();
     if (!EqualsNoCase(svg.name(), "svg"))
@@ -203,11 +203,10 @@ bool ReadSvgSize(const std::string& path, int& width, int& height)
 
 } // namespace
 
-bool CHeadlessHost::LoadImage(const std::string& path, TImageInfo& image)
+bool CHeadlessHost::DecodeImage(const std::string& bytes, bool svg, TImageInfo& image)
 {
-    bool svg = path.size() > 4 && EqualsNoCase(path.substr(path.size() - 4), ".svg");
     image.bSvg = svg;
-    return svg ? ReadSvgSize(path, image.nX, image.nY) : ReadPngSize(path, image.nX, image.nY);
+    return svg ? ReadSvgSize(bytes, image.nX, image.nY) : ReadPngSize(bytes, image.nX, image.nY);
 }
 
 SIZE CHeadlessHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)

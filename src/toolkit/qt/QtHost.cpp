@@ -178,9 +178,9 @@ std::unique_ptr<INativeWindow> CQtHost::CreateNativeWindow(CWindowWnd& window, H
     return std::make_unique<CQtWindow>(window, owner, style, exStyle, rc);
 }
 
-bool CQtHost::LoadImage(const std::string& path, TImageInfo& image)
+bool CQtHost::DecodeImage(const std::string& bytes, bool svg, TImageInfo& image)
 {
-    return CQtImage::Load(path, image);
+    return CQtImage::Decode(bytes, svg, image);
 }
 
 SIZE CQtHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)

@@ -37,7 +37,7 @@ public:
     void RunLoop(const std::function<bool()>& keepRunning) override;
     std::unique_ptr<INativeWindow> CreateNativeWindow(CWindowWnd& window, HWND parent, DWORD style, DWORD exStyle,
                                                       const RECT& rc) override;
-    bool LoadImage(const std::string& path, TImageInfo& image) override;
+    bool DecodeImage(const std::string& bytes, bool svg, TImageInfo& image) override;
     SIZE MeasureText(const std::string& text, const TFontInfo& font, int pixelSize) override;
     RECT MonitorRect(const RECT& rc) override;
     POINT CursorPos() override;
