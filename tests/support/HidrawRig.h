@@ -72,11 +72,11 @@ public:
             m_ports[product] = static_cast<int>(m_ports.size()) + 2;
         const int id = m_nextId++;
         m_names[id] = name;
+        const std::string phys =
+            "usb-0000:00:14.0-" + std::to_string(m_ports[product]) + "/input" + std::to_string(spec.interfaceNumber);
         guard.unlock();
         char hidId[32];
         std::snprintf(hidId, sizeof hidId, "0003:%08X:%08X", spec.vendorId, spec.productId);
-        const std::string phys =
-            "usb-0000:00:14.0-" + std::to_string(m_ports[product]) + "/input" + std::to_string(spec.interfaceNumber);
         m_kernel->Plug(name, hidId, phys, spec.reportDescriptor);
         if (endpoint) {
             m_kernel->OnWrite(name, [endpoint, id](const std::vector<uint8_t>& report) { endpoint->OnOutputReport(id, report); });
