@@ -34,13 +34,16 @@ public:
 
     int Plug(SimInterfaceSpec spec, std::shared_ptr<SimHidEndpoint> endpoint) override
     {
-        std::unique_lock guard(m_lock);
+        // One plug at a time, and the kernel asked without the bus's lock held: the kernel's
+        // handlers call back into the bus.
+        std::lock_guard plugging(m_plugLock);
         std::string name;
         for (int n = 0; name.empty(); ++n) {
             const std::string candidate = "hidraw" + std::to_string(n);
             if (!m_kernel->NameTaken(candidate))
                 name = candidate;
         }
+        std::unique_lock guard(m_lock);
         const uint32_t product = static_cast<uint32_t>(spec.vendorId) << 16 | spec.productId;
         if (!m_ports.count(product))
             m_ports[product] = static_cast<int>(m_ports.size()) + 2;
@@ -99,6 +102,7 @@ public:
 
 private:
     std::shared_ptr<FakeHidrawKernel> m_kernel;
+    std::mutex m_plugLock;
     mutable std::mutex m_lock;
     std::map<int, std::string> m_names;
     std::map<uint32_t, int> m_ports;
