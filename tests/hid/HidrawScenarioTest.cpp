@@ -319,20 +319,23 @@ TEST_P(HidrawScenario, AReplySurvivesAHundredUnrelatedReportsOnTheSameInterface)
 {
     SimFirmware firmware(SimFirmware::MouseLayout());
     auto endpoint = std::make_shared<ScriptedEndpoint>();
-    auto bus = rig->Bus();
-    endpoint->onOutput = [&, bus](int id, const Bytes& request) {
-        // Traffic of the interface's other collection, a report every few USB frames (slow
-        // enough that a busy virtual machine's reader keeps up with the kernel's 63-report
-        // queue), then the answer.
-        for (int i = 0; i < 100; ++i) {
-            Bytes other(9, 0);
-            other[0] = kOtherReport;
-            other[2] = static_cast<uint8_t>(i);
-            bus->SendInputReport(id, other, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        if (auto answer = firmware.Handle(request, true).response)
-            bus->SendInputReport(id, *answer, 0);
+    std::jthread device; // joined before the firmware goes
+    // The device goes on on its own time once the request has arrived (the write that carried
+    // it has ended): traffic of the interface's other collection, a report every few USB frames
+    // (slow enough that a busy virtual machine's reader keeps up with the kernel's 63-report
+    // queue), then the answer.
+    endpoint->onOutput = [&firmware, &device, bus = rig->Bus()](int id, const Bytes& request) {
+        device = std::jthread([&firmware, bus, id, request] {
+            for (int i = 0; i < 100; ++i) {
+                Bytes other(9, 0);
+                other[0] = kOtherReport;
+                other[2] = static_cast<uint8_t>(i);
+                bus->SendInputReport(id, other, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+            if (auto answer = firmware.Handle(request, true).response)
+                bus->SendInputReport(id, *answer, 0);
+        });
     };
     const int id = PlugScriptedMouse(endpoint);
     ASSERT_GT(id, 0);
