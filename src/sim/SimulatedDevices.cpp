@@ -143,6 +143,30 @@ bool SimulatedDevices::PlugList(const std::string& list)
     return allKnown;
 }
 
+bool SimulatedDevices::SetAccess(const std::string& name, SimAccess access)
+{
+    SimProduct* product = Product(name);
+    if (!product)
+        return false;
+    product->SetAccess(access);
+    return true;
+}
+
+bool SimulatedDevices::DenyList(const std::string& list)
+{
+    std::istringstream entries(list);
+    std::string entry;
+    bool allKnown = true;
+    while (std::getline(entries, entry, ',')) {
+        if (entry.empty())
+            continue;
+        const size_t colon = entry.find(':');
+        const bool offSeat = colon != std::string::npos && entry.substr(colon + 1) == "seat";
+        allKnown = SetAccess(entry.substr(0, colon), offSeat ? SimAccess::RefusedOffSeat : SimAccess::Refused) && allKnown;
+    }
+    return allKnown;
+}
+
 void SimulatedDevices::SetLatencyMs(int milliseconds)
 {
     for (const char* name : {"mouse", "pad", "headset", "keyboard"})
@@ -171,6 +195,8 @@ std::shared_ptr<SimulatedDevices> SimulatedDevices::InstallFromEnvironment()
     auto devices = std::make_shared<SimulatedDevices>();
     devices->KeepFlashIn(platform::Folders::UserStateFolder() + "/" + kFlashFileName);
     devices->PlugList(list);
+    if (const char* denied = std::getenv("QV742_SIM_DENY"))
+        devices->DenyList(denied);
     HidBackend::SetCurrent(devices->Bus());
     return devices;
 }

@@ -9,6 +9,7 @@
 //   qv742-msg sim effect mouse|pad:MODE:SPEED         (the product's own effect buttons)
 //   qv742-msg sim ui "ACTION CONTROL [VALUE]"          (click, select, value, item; see ControlDriver)
 //   qv742-msg sim ui "menu ITEM"                       (an item of the tray menu, e.g. exit)
+//   qv742-msg sim deny DEVICE[:seat] | allow DEVICE    (the user may not open the product's nodes)
 //   qv742-msg endpoints
 //   qv742-msg takeover | giveback                     (another program takes the lights, gives them back)
 //   qv742-msg game start|end|kill|death CODE MODE      (a game event: CODE 0 starts a run, MODE the lighting mode)
@@ -41,6 +42,7 @@ int Usage()
                "       qv742-msg sim plug|unplug|link|unlink|press DEVICE\n"
                "       qv742-msg sim effect DEVICE:MODE:SPEED\n"
                "       qv742-msg sim ui \"ACTION CONTROL [VALUE]\"\n"
+               "       qv742-msg sim deny DEVICE[:seat] | allow DEVICE\n"
                "       qv742-msg endpoints\n"
                "       qv742-msg takeover | giveback\n"
                "       qv742-msg game start|end|kill|death CODE MODE\n"
@@ -130,7 +132,7 @@ int Listen(const Options& options)
 
 int SimControl(const Options& options)
 {
-    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui"};
+    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui", "deny", "allow"};
     if (options.positional.size() != 2)
         return Usage();
     for (unsigned action = 0; action < std::size(kActions); ++action) {
