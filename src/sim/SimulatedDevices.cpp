@@ -127,20 +127,32 @@ bool SimulatedDevices::SetEffect(const std::string& name, int mode, int speed)
     return true;
 }
 
+namespace {
+
+// each(entry) for every entry of a comma-separated list; false when some call was.
+template <typename Each>
+bool ForEachListed(const std::string& list, Each each)
+{
+    std::istringstream entries(list);
+    std::string entry;
+    bool all = true;
+    while (std::getline(entries, entry, ',')) {
+        if (!entry.empty())
+            all = each(entry) && all;
+    }
+    return all;
+}
+
+} // namespace
+
 bool SimulatedDevices::PlugList(const std::string& list)
 {
-    std::istringstream names(list);
-    std::string name;
-    bool allKnown = true;
-    while (std::getline(names, name, ',')) {
-        if (name.empty())
-            continue;
+    return ForEachListed(list, [this](const std::string& name) {
         if (!Product(name))
-            allKnown = false;
-        else
-            Plug(name);
-    }
-    return allKnown;
+            return false;
+        Plug(name);
+        return true;
+    });
 }
 
 bool SimulatedDevices::SetAccess(const std::string& name, SimAccess access)
@@ -154,17 +166,11 @@ bool SimulatedDevices::SetAccess(const std::string& name, SimAccess access)
 
 bool SimulatedDevices::DenyList(const std::string& list)
 {
-    std::istringstream entries(list);
-    std::string entry;
-    bool allKnown = true;
-    while (std::getline(entries, entry, ',')) {
-        if (entry.empty())
-            continue;
+    return ForEachListed(list, [this](const std::string& entry) {
         const size_t colon = entry.find(':');
         const bool offSeat = colon != std::string::npos && entry.substr(colon + 1) == "seat";
-        allKnown = SetAccess(entry.substr(0, colon), offSeat ? SimAccess::RefusedOffSeat : SimAccess::Refused) && allKnown;
-    }
-    return allKnown;
+        return SetAccess(entry.substr(0, colon), offSeat ? SimAccess::RefusedOffSeat : SimAccess::Refused);
+    });
 }
 
 void SimulatedDevices::SetLatencyMs(int milliseconds)
