@@ -24,7 +24,8 @@ if(TARGET osConfLib)
   install(TARGETS osConfLib LIBRARY DESTINATION share/qv742-core/SDK)
 endif()
 
-foreach(folder skin DefaultData Font SDK)
+# udev/: the rule again, where the program finds it to tell the user how to install it.
+foreach(folder skin DefaultData Font SDK udev)
   if(EXISTS ${CMAKE_SOURCE_DIR}/data/${folder})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION share/qv742-core)
   endif()

@@ -3,6 +3,7 @@
 #include "app/ShootCommands.h"
 
 #include "app/CDeviceOptionUI.h"
+#include "app/DeviceAccessAdvice.h"
 #include "app/CMpDevicePowerUI.h"
 #include "device/COrlithHS6533Device.h"
 #include "device/COrlithMouseDevice.h"
@@ -285,6 +286,78 @@ void CDeviceList::OnRemoved(int slotIndex)
     HideTile(device->TileIndex());
 }
 
+void CDeviceList::OnAccessChanged(int slotIndex, bool refused, HidSeatAccess seat)
+{
+    if (slotIndex < 0 || slotIndex >= m_slots.Count())
+        return;
+    const DeviceMatchEntry& row = m_slots.Row(slotIndex);
+    // Only the command interface decides whether the product can be used at all.
+    if (row.role != kCommandInterface || row.kind == kDeviceHeadset || row.kind == kDeviceHub || row.kind == 8)
+        return;
+    const int commandRow = CommandRowFor(slotIndex);
+    COrlithUSBDevice* device = DeviceForRow(commandRow);
+    if (!device && refused)
+        device = BuildPage(commandRow);
+    if (!device)
+        return;
+    if (refused)
+        m_refusedSlots[slotIndex] = seat;
+    else
+        m_refusedSlots.erase(slotIndex);
+    RefreshAccessState(*device);
+}
+
+void CDeviceList::RefreshAccessState(COrlithUSBDevice& device)
+{
+    std::optional<HidSeatAccess> seat;
+    for (const auto& [slot, access] : m_refusedSlots) {
+        if (DeviceForRow(CommandRowFor(slot)) == &device)
+            seat = access;
+    }
+    CDeviceOptionUI* tile = TileAt(device.TileIndex());
+    if (!tile)
+        return;
+    if (seat) {
+        WriteLog("DeviceAccess>" + device.FamilyName() + "    refused");
+        tile->SetNoAccess(DeviceAccessAdvice::For(*seat, platform::Folders::ProgramFolder()));
+        if (!tile->IsPresent()) {
+            int first = 0, count = 0;
+            ShowTile(device.TileIndex(), true, !CountPresentTiles(first, count));
+        }
+    } else if (tile->NoAccess()) {
+        WriteLog("DeviceAccess>" + device.FamilyName() + "    granted or gone");
+        tile->SetNoAccess(std::nullopt);
+        if (tile->IsPresent() && !device.Channel().IsOpen())
+            HideTile(device.TileIndex());
+        else if (tile->IsPresent() && tile->IsDeviceSelected())
+            ShowTile(device.TileIndex(), true, true); // its power card and polling, now that it answers
+    }
+    UpdateAccessLayer();
+}
+
+void CDeviceList::UpdateAccessLayer()
+{
+    CControlUI* layer = Find("NoAccess_device_Link");
+    if (!layer)
+        return;
+    const CDeviceOptionUI* selected = nullptr;
+    for (CDeviceOptionUI* tile : m_tiles) {
+        if (tile->IsPresent() && tile->IsDeviceSelected())
+            selected = tile;
+    }
+    const std::optional<DeviceAccessAdvice>* advice = selected ? &selected->NoAccess() : nullptr;
+    const bool shown = advice && advice->has_value();
+    layer->SetVisible(shown);
+    if (!shown)
+        return;
+    if (CControlUI* hint = Find("noaccess_hint"))
+        hint->SetText(("%[" + (*advice)->textKey + "]").c_str());
+    if (CControlUI* command = Find("noaccess_command")) {
+        command->SetText((*advice)->command.c_str());
+        command->SetVisible(!(*advice)->command.empty());
+    }
+}
+
 void CDeviceList::OnTileVisibility(int tileIndex, bool show)
 {
     CDeviceOptionUI* tile = TileAt(tileIndex);
@@ -346,6 +419,7 @@ void CDeviceList::ShowTile(int index, bool visible, bool select)
         tile->SetDeviceSelected(true, false);
     }
     UpdateNoDeviceLayout("DeviceSelectChanger");
+    UpdateAccessLayer();
     int present = 0, first = 0;
     CountPresentTiles(first, present);
     for (COrlithUSBDevice* device : m_devices) {
@@ -369,8 +443,10 @@ void CDeviceList::ShowPowerTileOf(CDeviceOptionUI* tile)
     CControlUI* powerLayout = Find(tile->PowerLayoutName().c_str());
     if (!powerLayout)
         return;
-    // Products that report no battery (mouse pad, headset) have no power card to show.
-    const bool shown = tile->PowerIndex() >= 0 && tile->Device() && tile->Device()->HasPowerTile();
+    // Products that report no battery (mouse pad, headset) have no power card to show, nor
+    // does a product the user may not open.
+    const bool shown =
+        tile->PowerIndex() >= 0 && tile->Device() && tile->Device()->HasPowerTile() && !tile->NoAccess();
     powerLayout->SetVisible(shown);
     if (CTabLayoutUI* powers = AsTabs(powerLayout); powers && shown)
         powers->SelectItem(tile->PowerIndex());
@@ -420,6 +496,7 @@ void CDeviceList::HideTile(int index)
 
 void CDeviceList::OnTileSelectionChanged()
 {
+    UpdateAccessLayer();
     for (CDeviceOptionUI* tile : m_tiles) {
         if (!tile->IsDeviceSelected())
             continue;

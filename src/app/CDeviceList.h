@@ -6,9 +6,11 @@
 // ones, and shows the empty and error states.
 
 #include "hid/DeviceMatchTable.h"
+#include "hid/HidBackend.h"
 #include "toolkit/DuiString.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ public:
     // 0xC12 and 0xC13 from the scan thread.
     void OnArrived(int slotIndex);
     void OnRemoved(int slotIndex);
+    // 0xC14 from the scan thread: the user may not open the interface that fits a free slot
+    // (refused), or no longer is refused. The product's tile shows with its no-access state
+    // while its command interface is refused.
+    void OnAccessChanged(int slotIndex, bool refused, HidSeatAccess seat);
     // 0xD03: hide (false) or show the tile at index.
     void OnTileVisibility(int tileIndex, bool show);
     // 0xD05: the mouse reports whether it is initialised.
@@ -82,6 +88,9 @@ private:
     COrlithUSBDevice* BuildPage(int row);
     void AttachCommand(COrlithUSBDevice& device, int slotIndex);
     void UpdateNoDeviceLayout(const char* logPrefix);
+    void RefreshAccessState(COrlithUSBDevice& device);
+    // The layer over the page of the selected product while the user may not open it.
+    void UpdateAccessLayer();
     CControlUI* Find(const char* name) const;
 
     CPaintManagerUI& m_manager;
@@ -97,4 +106,5 @@ private:
     bool m_noDeviceLayout = true;
     bool m_lightingThreads = true;
     std::string m_latestNotificationPath;
+    std::map<int, HidSeatAccess> m_refusedSlots; // command slots the user may not open
 };

@@ -135,6 +135,17 @@ void CDeviceOptionUI::SetFamilyName(const CDuiString& name)
         text->SetText(name);
 }
 
+void CDeviceOptionUI::SetNoAccess(std::optional<DeviceAccessAdvice> advice)
+{
+    m_noAccess = std::move(advice);
+    if (!m_pManager)
+        return;
+    if (CControlUI* badge = m_pManager->FindSubControlByName(this, "noaccess_badge"))
+        badge->SetVisible(m_noAccess.has_value());
+    if (COptionUI* option = SelectOption())
+        option->SetToolTip(m_noAccess ? "%[device_noaccess_tile]" : "%[tile_select_tip]");
+}
+
 void CDeviceOptionUI::SetPreviewPaused(bool paused)
 {
     if (m_previewPaused == paused)

@@ -4,7 +4,10 @@
 // the option of synchronised lighting, the family name, and the tile timers that drive the
 // periodic device work (preview, full read on connect, re-reads, power, link watch, keep-alive).
 
+#include "app/DeviceAccessAdvice.h"
 #include "toolkit/HorizontalLayoutUI.h"
+
+#include <optional>
 
 class COptionUI;
 class COrlithUSBDevice;
@@ -40,6 +43,11 @@ public:
     bool IsPresent() const { return IsVisible(); }
     int RetryCount() const { return m_retryCount; }
 
+    // The product is there but the user may not open it: the tile marks it, and the advice
+    // says why and what to do. Cleared with nullopt.
+    void SetNoAccess(std::optional<DeviceAccessAdvice> advice);
+    const std::optional<DeviceAccessAdvice>& NoAccess() const { return m_noAccess; }
+
     // Power polling from 50 ms on, for a connected product with a power tile; the device is
     // answering again, so its channel's suspension for the firmware updater ends.
     void RestartPowerTimer();
@@ -69,4 +77,5 @@ private:
     int m_retryCount = 0;
     bool m_previewPaused = false;
     bool m_previewWanted = false;
+    std::optional<DeviceAccessAdvice> m_noAccess;
 };

@@ -696,6 +696,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_handover->Apply(); // a product's object may be new
     } else if (uMsg == kMsgDeviceRemoved) {
         m_devices->OnRemoved(static_cast<int>(wParam));
+    } else if (uMsg == kMsgDeviceAccess) {
+        const auto seat = static_cast<HidSeatAccess>(lParam > 0 ? lParam - 1 : 0);
+        m_devices->OnAccessChanged(static_cast<int>(wParam), lParam != 0, seat);
     } else if (uMsg == kMsgTileVisible) {
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
     } else if (uMsg == kMsgDeviceInitialised) {
@@ -946,6 +949,12 @@ bool CMainWnd::OnSimControl(int action, const std::string& argument)
             m_simulated->SetEffect(argument.substr(0, colon), mode, speed);
         break;
     }
+    case 7:
+        m_simulated->DenyList(argument);
+        break;
+    case 8:
+        m_simulated->SetAccess(argument, SimAccess::Granted);
+        break;
     case 6:
         if (argument.rfind("menu ", 0) == 0) {
             MenuCmd command;

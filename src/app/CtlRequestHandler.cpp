@@ -215,6 +215,13 @@ CtlRequestHandler::Outcome CtlRequestHandler::List()
         product["battery"] = power && power->Level() >= 0 ? Json::Value(power->Level()) : Json::Value();
         product["charging"] = power && power->ChargeState() >= 0 ? Json::Value(power->ChargeState()) : Json::Value();
         product["selected"] = device == m_window.SelectedDevice();
+        const std::optional<DeviceAccessAdvice>& noAccess = tile->NoAccess();
+        product["access"] = noAccess ? "refused" : "granted";
+        if (noAccess) {
+            product["access_problem"] = noAccess->id;
+            product["advice"] = LanguageText::Resolve(&m_window.GetPaintManager(), noAccess->textKey);
+            product["command"] = noAccess->command;
+        }
         products.append(product);
     }
     return outcome;
@@ -222,12 +229,13 @@ CtlRequestHandler::Outcome CtlRequestHandler::List()
 
 COrlithMouseDevice* CtlRequestHandler::TargetMouse(std::string& error, bool forChange)
 {
-    if (COrlithMouseDevice* mouse = AsMouse(m_window.SelectedDevice()))
+    // A mouse the user may not open is shown, but there is nothing to read or change.
+    if (COrlithMouseDevice* mouse = AsMouse(m_window.SelectedDevice()); mouse && mouse->IsConnected())
         return mouse;
     CDeviceList& devices = m_window.Devices();
     for (int i = 0; i < devices.TileCount(); ++i) {
         CDeviceOptionUI* tile = devices.TileAt(i);
-        if (!tile || !tile->IsPresent() || !AsMouse(tile->Device()))
+        if (!tile || !tile->IsPresent() || !AsMouse(tile->Device()) || !tile->Device()->IsConnected())
             continue;
         if (!forChange)
             return AsMouse(tile->Device());

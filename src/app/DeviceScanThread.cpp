@@ -3,6 +3,7 @@
 #include "device/DeviceMessages.h"
 #include "hid/DeviceScanPass.h"
 #include "hid/HidBackend.h"
+#include "log/LogFile.h"
 #include "platform/DebugOutput.h"
 #include "toolkit/MessageQueue.h"
 
@@ -40,6 +41,14 @@ void DeviceScanThread::Run(platform::Event& stop)
     HWND window = m_window;
     auto arrived = [window](int slot) { ::SendMessage(window, kMsgDeviceArrived, static_cast<WPARAM>(slot), 0); };
     auto removed = [window](int slot) { ::SendMessage(window, kMsgDeviceRemoved, static_cast<WPARAM>(slot), 0); };
+    pass.SetAccessHandlers(
+        [window](int slot, bool refused, HidSeatAccess seat) {
+            const LPARAM state = refused ? 1 + static_cast<LPARAM>(seat) : 0;
+            ::SendMessage(window, kMsgDeviceAccess, static_cast<WPARAM>(slot), state);
+        },
+        [](const std::string& path, HidOpenError error) {
+            WriteLog("DeviceOpen>" + path + "    " + HidOpenErrorName(error));
+        });
     bool announced = false;
     Clock::time_point lastPass;
     bool changed = true;

@@ -5,6 +5,9 @@
 // Window messages between device objects, the scan thread and the main window.
 constexpr UINT kMsgDeviceArrived = 0x0C12;     // wParam: slot index
 constexpr UINT kMsgDeviceRemoved = 0x0C13;     // wParam: slot index
+// The user may not open the interface that fits a free slot (lParam 1 + HidSeatAccess), or no
+// longer is refused (lParam 0). wParam: slot index.
+constexpr UINT kMsgDeviceAccess = 0x0C14;
 constexpr UINT kMsgDeviceReadDone = 0x0D00;    // mouse pad and headset, after their own reads
 constexpr UINT kMsgPowerReport = 0x0D01;       // wParam: byte 4 of the power record
 constexpr UINT kMsgDeviceDone = 0x0D02;        // no action

@@ -63,7 +63,7 @@ bool DeviceSlotList::MatchByPath(const DeviceMatchEntry& entry) const
     return false;
 }
 
-bool DeviceSlotList::MatchAndClaim(DeviceMatchEntry& entry, int& slotIndex)
+int DeviceSlotList::FreeSlotFor(DeviceMatchEntry& entry) const
 {
     const DeviceMatchEntry* row = nullptr;
     for (const DeviceMatchEntry& candidate : m_table) {
@@ -73,19 +73,25 @@ bool DeviceSlotList::MatchAndClaim(DeviceMatchEntry& entry, int& slotIndex)
         }
     }
     if (!row)
-        return false;
+        return -1;
     entry.kind = row->kind;
     entry.role = row->role;
     for (int i = 0; i < Count(); ++i) {
-        DeviceSlot& slot = m_slots[i];
-        if (slot.IsFree() && SameAddressAndUsage(slot, entry)) {
-            slot.present = 1;
-            slot.path = entry.path;
-            slotIndex = i;
-            return true;
-        }
+        if (m_slots[i].IsFree() && SameAddressAndUsage(m_slots[i], entry))
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool DeviceSlotList::MatchAndClaim(DeviceMatchEntry& entry, int& slotIndex)
+{
+    const int free = FreeSlotFor(entry);
+    if (free < 0)
+        return false;
+    m_slots[free].present = 1;
+    m_slots[free].path = entry.path;
+    slotIndex = free;
+    return true;
 }
 
 bool DeviceSlotList::AllSlotsPresent() const

@@ -44,6 +44,8 @@ public:
     // usage, copies its kind and role into the entry, and claims the first free slot with the same
     // six values (present, path). False when no row or no free slot fits.
     bool MatchAndClaim(DeviceMatchEntry& entry, int& slotIndex);
+    // The slot MatchAndClaim would claim (kind and role copied into the entry as it does), -1 for none.
+    int FreeSlotFor(DeviceMatchEntry& entry) const;
     // True when no slot is free.
     bool AllSlotsPresent() const;
     // The row with these values, or -1.

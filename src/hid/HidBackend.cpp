@@ -24,3 +24,20 @@ void HidBackend::SetCurrent(std::shared_ptr<HidBackend> backend)
     std::lock_guard guard(g_currentLock);
     g_current = std::move(backend);
 }
+
+const char* HidOpenErrorName(HidOpenError error)
+{
+    switch (error) {
+    case HidOpenError::None:
+        return "opened";
+    case HidOpenError::Gone:
+        return "the node is gone";
+    case HidOpenError::NoAccess:
+        return "access refused";
+    case HidOpenError::Busy:
+        return "busy";
+    case HidOpenError::Failed:
+        break;
+    }
+    return "failed";
+}

@@ -21,6 +21,20 @@ struct HidNodeInfo {
 
 enum class HidIoResult { Done, TimedOut, Aborted, Failed };
 
+// Why a node could not be opened.
+enum class HidOpenError {
+    None,
+    Gone,     // the node is not there (any more), or another device has its name now
+    NoAccess, // the user may not open it (EACCES, EPERM)
+    Busy,     // another holds it
+    Failed,   // any other reason: an I/O error, a descriptor we cannot read
+};
+const char* HidOpenErrorName(HidOpenError error);
+
+// Whether the system hands the user at the seat access to a node: udev tags the nodes its rules
+// mean for the seat's user ("uaccess"), and logind grants them to the active session.
+enum class HidSeatAccess { Unknown, NotTagged, Tagged };
+
 constexpr int kHidInfinite = -1;
 
 // Input reports the kernel queues for one open hidraw file: a ring of 64 slots that keeps one
@@ -63,8 +77,14 @@ public:
     virtual bool ListNodes(std::vector<HidNodeInfo>& nodes) = 0;
     // The attributes and descriptor of one node; false when it is gone.
     virtual bool ReadNodeInfo(const std::string& node, HidNodeInfo& info) = 0;
-    // Opens a node; null when it is gone or access is refused.
-    virtual std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write) = 0;
+    // Opens a node; null with the reason in error when it is gone, access is refused or it fails.
+    virtual std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write, HidOpenError& error) = 0;
+    // What the system says about the user's access to a node (Unknown where it has no say).
+    virtual HidSeatAccess SeatAccess(const std::string& node)
+    {
+        (void)node;
+        return HidSeatAccess::Unknown;
+    }
     // True while the node exists (the presence test needs no access rights).
     virtual bool NodePresent(const std::string& node) = 0;
     // Waits up to timeoutMs for nodes to come or go; true when some did. Consumes the changes.

@@ -92,18 +92,9 @@ bool HidDevice::Open(const std::string& path, bool read, bool write, bool overla
     m_openWrite = write;
     m_openOverlapped = overlapped;
     m_openExclusive = exclusive;
-    if (path.size() > kMaxPathLength)
+    if (!LoadDescription(path))
         return false;
-    m_path = path;
-
-    HidNodeInfo info;
-    const std::string node = PathNode(path);
-    const std::shared_ptr<HidBackend> backend = Backend();
-    if (!backend->ReadNodeInfo(node, info))
-        return false;
-    if (!LoadCapabilities(info, ParsePathNumber(path, "&col")))
-        return false;
-    std::shared_ptr<HidNode> opened = backend->OpenNode(node, read, write);
+    std::shared_ptr<HidNode> opened = Backend()->OpenNode(PathNode(path), read, write, m_openError);
     if (!opened) {
         ReleaseCapabilities();
         return false;
@@ -112,6 +103,22 @@ bool HidDevice::Open(const std::string& path, bool read, bool write, bool overla
         opened->KeepInputReports(m_collection.inputReportIds);
     std::lock_guard guard(m_ioLock);
     m_node = std::move(opened);
+    return true;
+}
+
+bool HidDevice::LoadDescription(const std::string& path)
+{
+    m_openError = HidOpenError::Gone;
+    if (path.size() > kMaxPathLength)
+        return false;
+    m_path = path;
+    HidNodeInfo info;
+    if (!Backend()->ReadNodeInfo(PathNode(path), info))
+        return false;
+    m_openError = HidOpenError::Failed;
+    if (!LoadCapabilities(info, ParsePathNumber(path, "&col")))
+        return false;
+    m_openError = HidOpenError::None;
     return true;
 }
 

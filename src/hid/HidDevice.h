@@ -73,8 +73,13 @@ public:
     // Room in the path list: 8, doubled whenever it fills.
     size_t PathCapacity() const { return m_pathCapacity; }
 
-    // Closes, then opens path and loads its capabilities; false leaves the object closed.
+    // Closes, then opens path and loads its capabilities; false leaves the object closed, with
+    // the reason in LastOpenError.
     bool Open(const std::string& path, bool read, bool write, bool overlapped, bool exclusive);
+    HidOpenError LastOpenError() const { return m_openError; }
+    // Loads the attributes and capabilities of path without opening it (they need no access
+    // rights); Close releases them. False when the interface is gone or cannot be read.
+    bool LoadDescription(const std::string& path);
     // Ends a waiting read or write at once, then frees buffers, tables and the handle.
     void Close();
     bool IsOpen() const;
@@ -144,6 +149,7 @@ private:
     bool m_openWrite = false;
     bool m_openOverlapped = false;
     bool m_openExclusive = false;
+    HidOpenError m_openError = HidOpenError::None;
 
     mutable std::mutex m_ioLock; // guards m_node and m_pendingIo
     std::condition_variable m_ioIdle;

@@ -55,7 +55,23 @@ bool SimProduct::Plug()
                                       kNotificationInterface, NotificationInterfaceDescriptor()};
         m_notificationId = m_bus->Plug(std::move(notification), nullptr);
     }
+    ApplyAccess();
     return true;
+}
+
+void SimProduct::SetAccess(SimAccess access)
+{
+    std::lock_guard guard(m_lock);
+    m_access = access;
+    ApplyAccess();
+}
+
+void SimProduct::ApplyAccess()
+{
+    for (int id : {m_commandId, m_notificationId}) {
+        if (id)
+            m_bus->SetAccess(id, m_access);
+    }
 }
 
 void SimProduct::Unplug()

@@ -38,6 +38,9 @@ public:
     // Removes its interfaces; handles open on them fail from now on.
     void Unplug();
     bool IsPlugged() const;
+    // The user's access to the product's nodes, now and at every later plug (udev applies the
+    // same rules again).
+    void SetAccess(SimAccess access);
     // A receiver's device link: while false every answer carries 0xAA in byte 3. Always true for
     // a product that is not a receiver.
     void SetLinked(bool linked) { m_linked = linked; }
@@ -63,6 +66,8 @@ private:
 
     SimProduct(std::shared_ptr<SimHidBus> bus, SimProductSpec spec, std::shared_ptr<SimFirmware> firmware);
     void OnCommandReport(const std::vector<uint8_t>& report);
+    // Gives the plugged interfaces m_access; with m_lock held.
+    void ApplyAccess();
 
     std::shared_ptr<SimHidBus> m_bus;
     SimProductSpec m_spec;
@@ -71,5 +76,6 @@ private:
     mutable std::mutex m_lock;
     int m_commandId = 0;
     int m_notificationId = 0;
+    SimAccess m_access = SimAccess::Granted;
     std::vector<std::vector<uint8_t>> m_lightReports;
 };

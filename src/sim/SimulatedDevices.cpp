@@ -127,20 +127,50 @@ bool SimulatedDevices::SetEffect(const std::string& name, int mode, int speed)
     return true;
 }
 
+namespace {
+
+// each(entry) for every entry of a comma-separated list; false when some call was.
+template <typename Each>
+bool ForEachListed(const std::string& list, Each each)
+{
+    std::istringstream entries(list);
+    std::string entry;
+    bool all = true;
+    while (std::getline(entries, entry, ',')) {
+        if (!entry.empty())
+            all = each(entry) && all;
+    }
+    return all;
+}
+
+} // namespace
+
 bool SimulatedDevices::PlugList(const std::string& list)
 {
-    std::istringstream names(list);
-    std::string name;
-    bool allKnown = true;
-    while (std::getline(names, name, ',')) {
-        if (name.empty())
-            continue;
+    return ForEachListed(list, [this](const std::string& name) {
         if (!Product(name))
-            allKnown = false;
-        else
-            Plug(name);
-    }
-    return allKnown;
+            return false;
+        Plug(name);
+        return true;
+    });
+}
+
+bool SimulatedDevices::SetAccess(const std::string& name, SimAccess access)
+{
+    SimProduct* product = Product(name);
+    if (!product)
+        return false;
+    product->SetAccess(access);
+    return true;
+}
+
+bool SimulatedDevices::DenyList(const std::string& list)
+{
+    return ForEachListed(list, [this](const std::string& entry) {
+        const size_t colon = entry.find(':');
+        const bool offSeat = colon != std::string::npos && entry.substr(colon + 1) == "seat";
+        return SetAccess(entry.substr(0, colon), offSeat ? SimAccess::RefusedOffSeat : SimAccess::Refused);
+    });
 }
 
 void SimulatedDevices::SetLatencyMs(int milliseconds)
@@ -171,6 +201,8 @@ std::shared_ptr<SimulatedDevices> SimulatedDevices::InstallFromEnvironment()
     auto devices = std::make_shared<SimulatedDevices>();
     devices->KeepFlashIn(platform::Folders::UserStateFolder() + "/" + kFlashFileName);
     devices->PlugList(list);
+    if (const char* denied = std::getenv("QV742_SIM_DENY"))
+        devices->DenyList(denied);
     HidBackend::SetCurrent(devices->Bus());
     return devices;
 }

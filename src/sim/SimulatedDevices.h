@@ -67,10 +67,17 @@ public:
     bool SetEffect(const std::string& name, int mode, int speed);
     // Plugs every name of a comma-separated list; false when a name is unknown.
     bool PlugList(const std::string& list);
+    // The user's access to a product's nodes; false for an unknown name.
+    bool SetAccess(const std::string& name, SimAccess access);
+    // Refuses access to every product of a comma-separated list: "NAME" as when no udev rule
+    // gave it to the user, "NAME:seat" as when it did but the user is not on the active seat.
+    // False when a name is unknown.
+    bool DenyList(const std::string& list);
     // Exchange latency of every product.
     void SetLatencyMs(int milliseconds);
 
-    // When QV742_SIM names products: plugs them, keeps their flash in the user's state folder and
+    // When QV742_SIM names products: plugs them (refusing access to those QV742_SIM_DENY lists,
+    // as DenyList reads it), keeps their flash in the user's state folder and
     // makes the bus every HidDevice's backend. Null when QV742_SIM is unset or empty (hidraw
     // stays the backend).
     static std::shared_ptr<SimulatedDevices> InstallFromEnvironment();

@@ -21,9 +21,21 @@ const Json::Value& Member(const Json::Value& object, const char* key)
     return object.isObject() && object.isMember(key) ? object[key] : kNull;
 }
 
+// A product the user may not open: what happened and what to do, on lines of their own.
+std::string AccessLines(const Json::Value& product)
+{
+    std::string lines = "  no access\n    " + Scalar(Member(product, "advice"));
+    if (Member(product, "command").isString() && !Member(product, "command").asString().empty())
+        lines += "\n    " + Member(product, "command").asString();
+    return lines;
+}
+
 std::string ProductLine(const Json::Value& product)
 {
-    std::string line = Scalar(Member(product, "family")) + "  " + Scalar(Member(product, "connection"));
+    std::string line = Scalar(Member(product, "family"));
+    if (Member(product, "access").isString() && Member(product, "access").asString() == "refused")
+        return line + AccessLines(product);
+    line += "  " + Scalar(Member(product, "connection"));
     if (!Member(product, "firmware").isNull())
         line += "  firmware " + Scalar(Member(product, "firmware"));
     if (!Member(product, "battery").isNull())

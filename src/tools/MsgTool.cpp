@@ -9,6 +9,7 @@
 //   qv742-msg sim effect mouse|pad:MODE:SPEED         (the product's own effect buttons)
 //   qv742-msg sim ui "ACTION CONTROL [VALUE]"          (click, select, value, item; see ControlDriver)
 //   qv742-msg sim ui "menu ITEM"                       (an item of the tray menu, e.g. exit)
+//   qv742-msg sim deny DEVICE[:seat] | allow DEVICE    (the user may not open the product's nodes)
 //     sim waits for the program's answer (--timeout MS, 10 s): 0 when it acted, 1 when it did
 //     nothing, took nothing (busy or stopped) or does not run.
 //   qv742-msg endpoints
@@ -51,6 +52,7 @@ int Usage()
                "       qv742-msg sim plug|unplug|link|unlink|press DEVICE\n"
                "       qv742-msg sim effect DEVICE:MODE:SPEED\n"
                "       qv742-msg sim ui \"ACTION CONTROL [VALUE]\"\n"
+               "       qv742-msg sim deny DEVICE[:seat] | allow DEVICE\n"
                "       qv742-msg endpoints\n"
                "       qv742-msg takeover | giveback\n"
                "       qv742-msg game start|end|kill|death CODE MODE\n"
@@ -190,7 +192,7 @@ int SendAndAwaitAct(const platform::BusFrame& frame, const Options& options)
 
 int SimControl(const Options& options)
 {
-    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui"};
+    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui", "deny", "allow"};
     if (options.positional.size() != 2)
         return Usage();
     for (unsigned action = 0; action < std::size(kActions); ++action) {

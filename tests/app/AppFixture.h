@@ -36,6 +36,7 @@ protected:
 
     ~AppTest() override
     {
+        pass.reset();
         if (window)
             window->DestroyWindow();
         window.reset();
@@ -46,19 +47,28 @@ protected:
     // Opens the main window without its threads; the test scans by hand.
     void Open(bool startThreads = false)
     {
+        pass.reset();
         window = std::make_unique<CMainWnd>(dir / "run");
         window->SetStartThreads(startThreads);
         window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);
         host.RunPending();
     }
 
-    // One scan pass, its arrivals and removals handled by the window at once.
+    // One scan pass, its arrivals, removals and access changes handled by the window at once.
+    // The pass lives as long as the window, as the scan thread's does.
     void ScanOnce()
     {
-        DeviceScanPass pass(window->Devices().Slots(), sim->Bus());
         HWND hwnd = window->GetHWND();
-        pass.Run([hwnd](int slot) { ::SendMessage(hwnd, kMsgDeviceArrived, slot, 0); },
-                 [hwnd](int slot) { ::SendMessage(hwnd, kMsgDeviceRemoved, slot, 0); });
+        if (!pass) {
+            pass = std::make_unique<DeviceScanPass>(window->Devices().Slots(), sim->Bus());
+            pass->SetAccessHandlers(
+                [hwnd](int slot, bool refused, HidSeatAccess seat) {
+                    ::SendMessage(hwnd, kMsgDeviceAccess, slot, refused ? 1 + static_cast<LPARAM>(seat) : 0);
+                },
+                {});
+        }
+        pass->Run([hwnd](int slot) { ::SendMessage(hwnd, kMsgDeviceArrived, slot, 0); },
+                  [hwnd](int slot) { ::SendMessage(hwnd, kMsgDeviceRemoved, slot, 0); });
         host.RunPending();
     }
 
@@ -75,4 +85,5 @@ protected:
     CHeadlessHost host;
     std::shared_ptr<SimulatedDevices> sim = std::make_shared<SimulatedDevices>();
     std::unique_ptr<CMainWnd> window;
+    std::unique_ptr<DeviceScanPass> pass;
 };

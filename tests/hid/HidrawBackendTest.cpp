@@ -271,6 +271,44 @@ TEST_F(HidrawBackendTest, AScanSeesTheProductPluggedAgainUnderTheSameNameLeaveAn
     EXPECT_EQ(slots.Slot(4).path, commandPath);
 }
 
+TEST_F(HidrawBackendTest, AnOpenFailureCarriesItsReasonAndOnlyARefusalHoldsTheProductsSlot)
+{
+    const struct {
+        int error;
+        HidOpenError reason;
+    } kCases[] = {{EACCES, HidOpenError::NoAccess}, {EPERM, HidOpenError::NoAccess}, {EBUSY, HidOpenError::Busy},
+                  {EIO, HidOpenError::Failed}, {ENODEV, HidOpenError::Gone}};
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.error);
+        kernel->FailOpens("hidraw3", entry.error);
+        HidDevice device(backend);
+        EXPECT_FALSE(device.Open(commandPath, true, true, true, false));
+        EXPECT_EQ(device.LastOpenError(), entry.reason);
+
+        DeviceSlotList slots;
+        DeviceScanPass pass(slots, backend);
+        std::vector<std::string> failures;
+        std::vector<int> refused;
+        pass.SetAccessHandlers([&](int slot, bool isRefused, HidSeatAccess) { refused.push_back(isRefused ? slot : -slot); },
+                               [&](const std::string& path, HidOpenError error) {
+                                   failures.push_back(path + " " + HidOpenErrorName(error));
+                               });
+        for (int passes = 0; passes < 2; ++passes)
+            pass.Run([](int) { ADD_FAILURE() << "nothing can arrive"; }, [](int) {});
+        EXPECT_EQ(failures, std::vector<std::string>{commandPath + " " + HidOpenErrorName(entry.reason)})
+            << "a served path is told once, not at every pass (the other collection is not served)";
+        const bool refusal = entry.reason == HidOpenError::NoAccess;
+        EXPECT_EQ(refused, refusal ? std::vector<int>{4} : std::vector<int>{}) << "the mouse's command slot";
+        EXPECT_TRUE(slots.Slot(4).IsFree());
+
+        kernel->FailOpens("hidraw3", 0);
+        std::vector<int> arrived;
+        pass.Run([&](int slot) { arrived.push_back(slot); }, [](int) {});
+        EXPECT_EQ(arrived, std::vector<int>{4});
+        EXPECT_EQ(refused, refusal ? (std::vector<int>{4, -4}) : std::vector<int>{}) << "the refusal ends with the arrival";
+    }
+}
+
 TEST(FakeHidrawKernel, EachOpenFileQueuesSixtyThreeReportsAndDropsNewerOnes)
 {
     FakeHidrawKernel kernel;

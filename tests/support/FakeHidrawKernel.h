@@ -178,6 +178,15 @@ public:
         return false;
     }
 
+    // From now on open() of the device file fails with this errno (EACCES while the node is
+    // root's, EBUSY, EIO); 0 lets it open again. Files already open stay open.
+    void FailOpens(const std::string& name, int error)
+    {
+        std::lock_guard guard(m_lock);
+        if (auto found = m_devices.find(name); found != m_devices.end())
+            found->second->openError = error;
+    }
+
     int OpenFileCount(const std::string& name)
     {
         std::lock_guard guard(m_lock);
@@ -208,6 +217,10 @@ public:
         auto found = m_devices.find(name);
         if (path != Dev() + "/" + name || found == m_devices.end()) {
             errno = ENOENT;
+            return -1;
+        }
+        if (found->second->openError != 0) {
+            errno = found->second->openError;
             return -1;
         }
         const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -264,6 +277,7 @@ private:
         std::set<uint8_t> inputIds;
         bool exists = true;
         bool stalled = false;
+        int openError = 0;
         WriteHandler onWrite;
         WriteHandler onOutputRequest;
     };

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ namespace testsupport {
 struct ProgramStartResult {
     bool windowMapped = false;
     std::chrono::steady_clock::duration sinceFork{};
-    std::string output; // the program's standard output and error
+    std::string output; // the program's standard output and error, and how a start without a window ended
 };
 
 // True when a viewable top-level window of that name is on the display now; false as well when
@@ -98,8 +99,13 @@ inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
     }
     if (result.windowMapped)
         ::kill(run.Pid(), SIGKILL);
-    run.WaitForEnd();
+    const std::optional<int> status = run.WaitForEnd();
     result.output = run.Output();
+    if (!result.windowMapped) {
+        result.output += !status                ? "(no window within the deadline; killed)\n"
+                         : WIFSIGNALED(*status) ? "(ended by signal " + std::to_string(WTERMSIG(*status)) + ")\n"
+                                                : "(ended with " + std::to_string(WEXITSTATUS(*status)) + ")\n";
+    }
     return result;
 }
 

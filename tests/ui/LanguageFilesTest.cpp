@@ -79,11 +79,11 @@ KeyUses KeysUsedByLightData()
     return keys;
 }
 
-// Message keys written as string literals in the program's sources.
+// Message and no-access advice keys written as string literals in the program's sources.
 KeyUses KeysNamedInSources()
 {
     KeyUses keys;
-    const std::regex literal(R"re("(message_text_\d+(?:_\d+)?)")re");
+    const std::regex literal(R"re("(message_text_\d+(?:_\d+)?|device_noaccess_\w+)")re");
     for (const fs::path& file : FilesBelow(kSource + "/src", {".cpp", ".h"})) {
         std::ifstream in(file);
         std::stringstream text;

@@ -6,6 +6,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -97,6 +98,23 @@ uint16_t ReadVersion(const fs::path& hidDevice)
     unsigned int version = 0;
     std::sscanf(ReadWholeFile(resolved.parent_path().parent_path() / "bcdDevice").c_str(), "%x", &version);
     return static_cast<uint16_t>(version);
+}
+
+HidOpenError OpenErrorOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return HidOpenError::NoAccess;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return HidOpenError::Gone;
+    case EBUSY:
+        return HidOpenError::Busy;
+    default:
+        return HidOpenError::Failed;
+    }
 }
 
 bool IsHidrawName(const std::string& name)
@@ -231,20 +249,44 @@ bool HidrawBackend::ReadNodeInfo(const std::string& node, HidNodeInfo& info)
     return true;
 }
 
-std::unique_ptr<HidNode> HidrawBackend::OpenNode(const std::string& node, bool read, bool write)
+std::unique_ptr<HidNode> HidrawBackend::OpenNode(const std::string& node, bool read, bool write, HidOpenError& error)
 {
+    error = HidOpenError::Gone;
     std::string name, identity;
     if (!ParseNode(node, name, identity))
         return nullptr;
     const int access = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     const int fd = m_files->Open(m_devRoot + "/" + name, access | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = OpenErrorOf(errno);
         return nullptr;
+    }
     // Checked after the open: a file opened on a name that another device took since is not ours.
     auto opened = std::make_unique<HidrawNode>(m_files, fd, read);
-    if (!opened->Usable() || !StillSameDevice(name, identity))
+    if (!StillSameDevice(name, identity))
         return nullptr;
+    if (!opened->Usable()) {
+        error = HidOpenError::Failed;
+        return nullptr;
+    }
+    error = HidOpenError::None;
     return opened;
+}
+
+HidSeatAccess HidrawBackend::SeatAccess(const std::string& node)
+{
+    std::string name, identity;
+    if (!UsesRealSysfs() || !ParseNode(node, name, identity))
+        return HidSeatAccess::Unknown;
+    std::lock_guard guard(m_udevLock);
+    if (!m_udev)
+        m_udev = udev_new();
+    udev_device* device = m_udev ? udev_device_new_from_subsystem_sysname(m_udev, "hidraw", name.c_str()) : nullptr;
+    if (!device)
+        return HidSeatAccess::Unknown;
+    const bool tagged = udev_device_has_tag(device, "uaccess") > 0;
+    udev_device_unref(device);
+    return tagged ? HidSeatAccess::Tagged : HidSeatAccess::NotTagged;
 }
 
 bool HidrawBackend::NodePresent(const std::string& node)

@@ -26,7 +26,8 @@ public:
 
     bool ListNodes(std::vector<HidNodeInfo>& nodes) override;
     bool ReadNodeInfo(const std::string& node, HidNodeInfo& info) override;
-    std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write) override;
+    std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write, HidOpenError& error) override;
+    HidSeatAccess SeatAccess(const std::string& node) override;
     bool NodePresent(const std::string& node) override;
     bool WaitForChange(int timeoutMs) override;
     void InterruptWait() override;

@@ -23,6 +23,7 @@ struct SimHidBus::Interface {
     std::mutex lock; // guards everything below and the queues of the handles
     std::condition_variable changed;
     bool plugged = true;
+    SimAccess access = SimAccess::Granted; // guarded by the bus lock
     std::vector<SimHandle*> handles;
 };
 
@@ -290,12 +291,46 @@ bool SimHidBus::ReadNodeInfo(const std::string& node, HidNodeInfo& info)
     return true;
 }
 
-std::unique_ptr<HidNode> SimHidBus::OpenNode(const std::string& node, bool, bool)
+std::unique_ptr<HidNode> SimHidBus::OpenNode(const std::string& node, bool, bool, HidOpenError& error)
 {
     std::shared_ptr<Interface> iface = Find(node);
-    if (!iface)
+    error = !iface ? HidOpenError::Gone : AccessOf(node) != SimAccess::Granted ? HidOpenError::NoAccess : HidOpenError::None;
+    if (error != HidOpenError::None)
         return nullptr;
     return std::make_unique<SimHandle>(std::move(iface));
+}
+
+HidSeatAccess SimHidBus::SeatAccess(const std::string& node)
+{
+    switch (AccessOf(node)) {
+    case SimAccess::Refused:
+        return HidSeatAccess::NotTagged;
+    case SimAccess::RefusedOffSeat:
+        return HidSeatAccess::Tagged;
+    case SimAccess::Granted:
+        break;
+    }
+    return HidSeatAccess::Unknown;
+}
+
+SimAccess SimHidBus::AccessOf(const std::string& node) const
+{
+    std::shared_ptr<Interface> iface = Find(node);
+    std::lock_guard guard(m_lock);
+    return iface ? iface->access : SimAccess::Granted;
+}
+
+bool SimHidBus::SetAccess(int interfaceId, SimAccess access)
+{
+    {
+        std::lock_guard guard(m_lock);
+        auto found = m_interfaces.find(interfaceId);
+        if (found == m_interfaces.end())
+            return false;
+        found->second->access = access;
+    }
+    NoteChange();
+    return true;
 }
 
 bool SimHidBus::NodePresent(const std::string& node)

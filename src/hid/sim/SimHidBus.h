@@ -24,6 +24,13 @@ public:
     }
 };
 
+// The user's access to a simulated node, as udev and logind would leave it.
+enum class SimAccess {
+    Granted,
+    Refused,       // no rule gave the node to the seat's user
+    RefusedOffSeat // a rule did, but the user is not in the seat's active session
+};
+
 struct SimInterfaceSpec {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
@@ -50,6 +57,9 @@ public:
     virtual bool IsPlugged(int interfaceId) const;
     // Queues an input report on every open handle of the interface, readable after delayMs.
     virtual void SendInputReport(int interfaceId, std::vector<uint8_t> report, int delayMs = 0);
+    // Changes the user's access to an interface's node, as a udev change event does; handles
+    // already open stay open, as they do on hidraw.
+    bool SetAccess(int interfaceId, SimAccess access);
     // Open handles of an interface (0 when unplugged).
     virtual int OpenHandleCount(int interfaceId) const;
     // Increases with every plug and unplug.
@@ -59,7 +69,8 @@ public:
 
     bool ListNodes(std::vector<HidNodeInfo>& nodes) override;
     bool ReadNodeInfo(const std::string& node, HidNodeInfo& info) override;
-    std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write) override;
+    std::unique_ptr<HidNode> OpenNode(const std::string& node, bool read, bool write, HidOpenError& error) override;
+    HidSeatAccess SeatAccess(const std::string& node) override;
     bool NodePresent(const std::string& node) override;
     bool WaitForChange(int timeoutMs) override;
     void InterruptWait() override;
@@ -69,6 +80,7 @@ public:
 private:
     std::shared_ptr<Interface> Find(const std::string& node) const;
     std::shared_ptr<Interface> Find(int interfaceId) const;
+    SimAccess AccessOf(const std::string& node) const;
     void NoteChange();
 
     mutable std::mutex m_lock;

@@ -85,9 +85,9 @@ bool LocalXServerListening(std::string& displayName)
 // An X server that is starting over accepts a connection and closes it without a word, the
 // same refusal an Xorg gives in the moment after its last client left; where short-lived
 // clients come and go (scripts polling the display) that moment comes again and again. A
-// server that listens is therefore asked again, with growing pauses, for up to about 2 s;
-// nothing listening ends at once.
-constexpr int kXConnectAttempts = 12;
+// server that listens is therefore asked again, with growing pauses, for up to about 5 s (a
+// loaded machine makes its restarts slow); nothing listening ends at once.
+constexpr int kXConnectAttempts = 24;
 constexpr int kFirstRetryPauseMs = 10;
 constexpr int kLongestRetryPauseMs = 250;
 
