@@ -165,9 +165,14 @@ CMainWnd::~CMainWnd()
 
 int CMainWnd::DpiForMonitor(const RECT& monitor)
 {
-    int width = monitor.right - monitor.left;
-    int height = monitor.bottom - monitor.top;
-    return width > 1500 && height > 960 ? 144 : 96;
+    const int width = monitor.right - monitor.left;
+    const int height = monitor.bottom - monitor.top;
+    if (width > 1500 && height > 960)
+        return 144;
+    for (int dpi : {96, 72})
+        if (width >= kLayoutWidth * dpi / 96 && height >= kLayoutHeight * dpi / 96)
+            return dpi;
+    return 48;
 }
 
 int CMainWnd::CheckedDpi(int dpi, const char* windowTag)
@@ -233,6 +238,7 @@ void CMainWnd::InitWindow()
     platform::DebugOutput("InitWindow");
     CResourceManager::GetInstance().SetTextQueryInterface(this);
     SetIcon(107);
+    ApplyScale();
     m_tray.CreateTrayIcon(GetHWND(), 107, "QV742-CORE");
     m_hookSink = std::make_unique<HookMessageSink>(GetHWND(), [this](POINT screen) { return IsOnStopButton(screen); });
     ObserverImpl::SkinChanged().AddReceiver(this);
@@ -286,6 +292,7 @@ void CMainWnd::OnWindowInit()
     }
     m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
+    SetTrayMenu();
     m_devices->PrebuildPages();
     PreparePanels();
     ShowWindow(false, false);
@@ -399,8 +406,8 @@ bool CMainWnd::OpenMusicWnd(AudioStyleSet& styles)
 {
     MusicWnd editor;
     editor.SetStyles(styles);
-    // A pop-up tool window owned by the main window, titled with two blanks.
-    if (!editor.Create(GetHWND(), "  ", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, MusicWnd::kWidth, MusicWnd::kHeight))
+    // A pop-up tool window owned by the main window.
+    if (!editor.Create(GetHWND(), "QV742-CORE — audio lighting", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, MusicWnd::kWidth, MusicWnd::kHeight))
         return false;
     editor.SetDpi(m_dpi);
     editor.CenterWindow();
@@ -510,8 +517,7 @@ void CMainWnd::OnClick(TNotifyUI& msg)
 {
     const std::string name = msg.pSender ? std::string(msg.pSender->GetName()) : std::string();
     if (EqualsNoCase(name, "closebtn")) {
-        CloseAuxiliaryWindows();
-        HideToTray();
+        OnCloseButton();
     } else if (EqualsNoCase(name, "nodevice_ok_btn") || EqualsNoCase(name, "errordevice_ok_btn")) {
         HideToTray();
     } else if (EqualsNoCase(name, "errordevice_connect_btn")) {
@@ -643,7 +649,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             device->SetPointerOverWindow(m_windowActive);
     } else if (uMsg == m_messages.instance) {
         platform::DebugOutput("软件标示 " + std::to_string(uMsg));
-        FirstShow();
+        if (lParam == kInstanceQuit) {
+            CloseAuxiliaryWindows();
+            Close(0);
+        } else {
+            FirstShow();
+        }
     } else if (uMsg == m_messages.lightControlRequest) {
         m_handover->OnRequest(wParam, lParam);
     } else if (uMsg == m_messages.workToolQuery) {
@@ -696,6 +707,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnSynchroChanged();
     } else if (uMsg == LanguageChangedMessage) {
         m_languages.ApplyLanguage(static_cast<int>(wParam), m_pm);
+        SetTrayMenu();
         for (COrlithUSBDevice* device : m_devices->Mice())
             device->RefreshPage();
         for (COrlithUSBDevice* device : m_devices->Keyboards())
@@ -858,13 +870,47 @@ void CMainWnd::OnMenuCommand(const MenuCmd* command)
 
 void CMainWnd::Rescale()
 {
-    bool visible = IsVisible() && !IsMinimized();
+    // Sizing leaves the window as it was, shown, minimised or hidden; a desktop that places
+    // windows itself (Wayland) ignores the centring, and the size alone keeps it on the screen.
+    if (ApplyScale())
+        CenterWindow();
+}
+
+bool CMainWnd::ApplyScale()
+{
     m_dpi = CheckedDpi(DpiForMonitor(MonitorRectOf(GetHWND())), "MAIN_WND");
-    CPaintManagerUI::SetAllDPI(96);
-    SetWindowPos(0, 0, kLayoutWidth, kLayoutHeight, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
     CPaintManagerUI::SetAllDPI(m_dpi);
-    CenterWindow();
-    ShowWindow(visible, false);
+    const RECT before = GetWindowRect();
+    const int width = kLayoutWidth * m_dpi / 96;
+    const int height = kLayoutHeight * m_dpi / 96;
+    if (before.right - before.left == width && before.bottom - before.top == height)
+        return false;
+    SetWindowPos(0, 0, width, height, SWP_NOMOVE | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    return true;
+}
+
+void CMainWnd::OnCloseButton()
+{
+    CloseAuxiliaryWindows();
+    const auto ask = [this] {
+        return ShowMessage(GetHWND(), "", WindowCloseChoice::kQuestionKey, m_dpi, true, kMessageQuestion) == 1;
+    };
+    switch (m_closeChoice.OnClose(m_tray.IsAvailable(), ask)) {
+    case WindowCloseChoice::Action::HideToTray:
+        HideToTray();
+        break;
+    case WindowCloseChoice::Action::Minimise:
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case WindowCloseChoice::Action::Quit:
+        Close(0);
+        break;
+    }
+}
+
+void CMainWnd::SetTrayMenu()
+{
+    m_tray.SetMenu(CMenuWnd::ReadItems("menu.xml"));
 }
 
 void CMainWnd::OnSimControl(int action, const std::string& argument)
@@ -981,10 +1027,11 @@ void CMainWnd::OpenSettings(bool centred)
     settings.SetOwnerWindow(GetHWND());
     settings.SetLanguageIndex(m_languages.CurrentIndex());
     settings.SetUpdateEntries(BuildUpdateEntries());
-    if (!settings.Create(GetHWND(), "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth, CSetWnd::kHeight))
+    if (!settings.Create(GetHWND(), "QV742-CORE — settings", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth, CSetWnd::kHeight))
         return;
     m_setWnd = &settings;
     settings.SetDpi(m_dpi);
+    settings.SetCloseToTray(m_closeChoice.CloseToTray(), m_tray.IsAvailable());
     if (centred) {
         settings.CenterWindow();
     } else {
@@ -997,6 +1044,8 @@ void CMainWnd::OpenSettings(bool centred)
     }
     settings.ShowModal();
     m_setWnd = nullptr;
+    if (m_tray.IsAvailable() && settings.CloseToTray() != m_closeChoice.CloseToTray())
+        m_closeChoice.SetCloseToTray(settings.CloseToTray());
 }
 
 void CMainWnd::OnUpdaterProgress(WPARAM what, LPARAM value)

@@ -320,9 +320,11 @@ void MacroPanelCommands::ImportMacro(CMacroControlUI& panel, COrlithUSBDevice& d
 
 void MacroPanelCommands::ExportMacro(CMacroControlUI& panel)
 {
-    if (panel.SelectedMacroIndex() < 0)
+    const std::vector<std::string> names = panel.MacroNames();
+    const int index = panel.SelectedMacroIndex();
+    if (index < 0)
         return;
-    std::string path;
+    std::string path = index < static_cast<int>(names.size()) ? names[index] + ".mac" : std::string();
     if (!Dialogs().ChooseFileOf(true, kFilterDescription, kFilterPattern, path) || path.empty())
         return;
     const int result = panel.ExportSelectedMacro(path);

@@ -3,6 +3,7 @@
 // The main window on the headless host with the shipped skin and simulated products. The
 // scan runs on the test's thread (ScanOnce) so every arrival happens where the test can see it.
 
+#include "ProgramSkin.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/CMainWnd.h"
 #include "app/ControlRegistry.h"
@@ -30,13 +31,7 @@ protected:
           m_program("QV742_DATA_DIR", std::string(QV742_TEST_SOURCE_DIR) + "/data"),
           m_locale("LC_ALL", "zh_CN.UTF-8")
     {
-        CPaintManagerUI::SetResourcePath(std::string(QV742_TEST_SOURCE_DIR) + "/data/skin/");
-        CPaintManagerUI::ClearSharedImages();
-        CResourceManager::GetInstance().Release();
-        CResourceManager::GetInstance().LoadResource("res.xml");
-        RegisterProgramControls();
-        sim->SetLatencyMs(0);
-        HidBackend::SetCurrent(sim->Bus());
+        testsupport::LoadProgramSkinOnSimulatedBus(*sim);
     }
 
     ~AppTest() override

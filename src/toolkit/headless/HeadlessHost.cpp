@@ -58,6 +58,12 @@ public:
     void SetIconFile(const std::string&) override {}
     void SetToolTip(const std::string&) override {}
     void SetVisible(bool) override {}
+    bool IsAvailable() const override { return m_host.m_trayAvailable; }
+    bool SetMenu(const std::vector<TrayMenuItem>& items, std::function<void(const std::string&)>) override
+    {
+        m_host.m_trayMenu = items;
+        return false;
+    }
 
 private:
     CHeadlessHost& m_host;

@@ -31,6 +31,11 @@ public:
     void SetCursorPos(POINT pt) { m_cursor = pt; }
     // Reports a mouse action on the most recent tray icon.
     void ClickTray(UINT mouseMessage);
+    // Whether the desktop has a tray for the icon (true unless a test says otherwise).
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    // The menu last handed to the tray icon (which, like a tray without menus, leaves its
+    // opening to the window).
+    const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
     // Measures text and maps faces with real fonts from now on; without them a character is
     // 0.55 of the pixel size wide and faces are not mapped.
@@ -72,6 +77,8 @@ private:
     POINT m_cursor;
     int m_openWindows = 0;
     std::function<void(UINT)> m_trayMouse;
+    bool m_trayAvailable = true;
+    std::vector<TrayMenuItem> m_trayMenu;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
     FontMetrics m_fonts;

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CQtAccessible;
+class CQtPopupGuard;
 class QApplication;
 class QImage;
 class QObject;
@@ -52,6 +53,7 @@ private:
 
     std::unique_ptr<QApplication> m_ownApp;
     std::unique_ptr<CQtAccessible> m_accessible;
+    std::unique_ptr<CQtPopupGuard> m_popupGuard;
     std::unique_ptr<QObject> m_dispatcher;
     std::unique_ptr<QTimer> m_timer;
     QElapsedTimer m_clock;
