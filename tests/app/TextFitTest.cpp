@@ -264,6 +264,9 @@ TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
         Open();
         ScanOnce();
         host.Advance(600);
+        // The channel's pauses between packets are the device's; the simulated one needs none.
+        for (COrlithUSBDevice* device : window->Devices().AllDevices())
+            device->Channel().SetSleepFunction([](int) {});
         const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom) + " ";
         const std::vector<LanguageEntry> languages = window->Languages().List().Entries();
         ASSERT_GE(languages.size(), 3u);
