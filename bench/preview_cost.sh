@@ -68,16 +68,20 @@ page_of() {
 
 start_ours() {
   local products=$1
+  # A fresh home per run (qv742-msg finds the program through the same runtime folder).
   mkdir -p "$work/$products"/{run,data,config,state}
   chmod 700 "$work/$products/run"
-  XDG_RUNTIME_DIR="$work/$products/run" XDG_DATA_HOME="$work/$products/data" XDG_CONFIG_HOME="$work/$products/config" \
-    XDG_STATE_HOME="$work/$products/state" QV742_SIM=$products "$program" >/dev/null 2>&1 &
+  export XDG_RUNTIME_DIR="$work/$products/run" XDG_DATA_HOME="$work/$products/data" \
+    XDG_CONFIG_HOME="$work/$products/config" XDG_STATE_HOME="$work/$products/state"
+  QV742_SIM=$products "$program" >/dev/null 2>&1 &
   ours=$!
   pids+=($ours)
-  until xwininfo -name QV742-CORE 2>/dev/null | grep -q IsViewable; do sleep 0.05; done
+  local window=""
+  until [[ -n "$window" ]]; do
+    sleep 0.1
+    window=$(xdotool search --onlyvisible --name '^QV742-CORE$' 2>/dev/null | head -1 || true)
+  done
   sleep 3
-  local window
-  window=$(xdotool search --onlyvisible --name '^QV742-CORE$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   scale=$(( WIDTH * 100 / layout_width ))
 }
@@ -100,20 +104,19 @@ round() {
 }
 
 run_scenario() {
-  local name=$1 products page effect command
+  local name=$1 products page effect command=()
   case "$name" in
-    mouse-spectrum)     products=mouse;    page=mousedevice.xml;    effect=spectrum;  command="effect mouse:3:4" ;;
-    mouse-breathing)    products=mouse;    page=mousedevice.xml;    effect=breathing; command="effect mouse:1:4" ;;
-    mouse-wave)         products=mouse;    page=mousedevice.xml;    effect=wave;      command="effect mouse:2:4" ;;
-    pad-wave)           products=pad;      page=mousepaddevice.xml; effect=wave;      command="effect pad:0:4" ;;
-    headset-wave)       products=headset;  page=hs6533device.xml;   effect=wave;      command="ui item light_combo_modeSelect 0" ;;
-    keyboard-wave)      products=keyboard; page=keyboarddevice.xml; effect=wave;      command="ui item light_combo_modeSelect 1" ;;
-    mouse-pad-spectrum) products=mouse,pad; page="";                effect="";        command="effect mouse:3:4" ;;
+    mouse-spectrum)     products=mouse;    page=mousedevice.xml;    effect=spectrum;  command=(effect mouse:3:4) ;;
+    mouse-breathing)    products=mouse;    page=mousedevice.xml;    effect=breathing; command=(effect mouse:1:4) ;;
+    mouse-wave)         products=mouse;    page=mousedevice.xml;    effect=wave;      command=(effect mouse:2:4) ;;
+    pad-wave)           products=pad;      page=mousepaddevice.xml; effect=wave;      command=(effect pad:0:4) ;;
+    headset-wave)       products=headset;  page=hs6533device.xml;   effect=wave;      command=(ui "item light_combo_modeSelect 0") ;;
+    keyboard-wave)      products=keyboard; page=keyboarddevice.xml; effect=wave;      command=(ui "item light_combo_modeSelect 1") ;;
+    mouse-pad-spectrum) products=mouse,pad; page="";                effect="";        command=(effect mouse:3:4) ;;
     *) echo "unknown scenario $name"; return ;;
   esac
   start_ours "$products"
-  # shellcheck disable=SC2086
-  "$msg" sim $command >/dev/null
+  "$msg" sim "${command[@]}" >/dev/null
   [[ "$products" == mouse,pad ]] && "$msg" sim effect pad:0:4 >/dev/null
   local mine=""
   if [[ -n "$page" ]]; then
