@@ -73,12 +73,16 @@ start_ours() {
   chmod 700 "$work/$products/run"
   export XDG_RUNTIME_DIR="$work/$products/run" XDG_DATA_HOME="$work/$products/data" \
     XDG_CONFIG_HOME="$work/$products/config" XDG_STATE_HOME="$work/$products/state"
-  QV742_SIM=$products "$program" >/dev/null 2>&1 &
-  ours=$!
-  pids+=($ours)
   local window=""
   until [[ -n "$window" ]]; do
-    sleep 0.1
+    # A program started while the last one still closes takes itself for a second instance
+    # and ends: start it again.
+    if [[ -z "${ours:-}" ]] || ! kill -0 "$ours" 2>/dev/null; then
+      QV742_SIM=$products "$program" >/dev/null 2>&1 &
+      ours=$!
+      pids+=($ours)
+    fi
+    sleep 0.2
     window=$(xdotool search --onlyvisible --name '^QV742-CORE$' 2>/dev/null | head -1 || true)
   done
   sleep 3
@@ -129,6 +133,7 @@ run_scenario() {
   for r in $(seq "$rounds"); do round "$name $r/$rounds" "$mine"; done
   [[ -n "$mine" ]] && stop "$mine"
   stop "$ours"
+  ours=""
 }
 
 echo "preview cost: ${seconds} s x ${rounds} rounds per scenario, frame ${frame_ms} ms, $(nproc) cores"
