@@ -198,8 +198,9 @@ void CDeviceOptionUI::OnTimer(UINT id)
         m_previewWanted = device.IsConnected();
         if ((m_previewPaused && !device.RunsWhileHidden()) || !m_previewWanted)
             return;
-        // Repaints only the light spots whose colour changed; a still picture is looked at
-        // less often until it moves again.
+        // The frame's effect state comes from the clock; only the light spots whose colour
+        // changed are repainted, and a still picture is looked at less often until it moves.
+        device.SampleLighting();
         if (device.PaintLightPreview())
             Arm(kTimerPreview, receiver ? kPreviewReceiverMs : kPreviewWiredMs);
         else

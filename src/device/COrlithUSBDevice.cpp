@@ -489,10 +489,13 @@ bool COrlithUSBDevice::LightingActive() const
 void COrlithUSBDevice::RunLighting(platform::Event& stop)
 {
     // Sleeps until the next step is due; while the product is away, the window hidden or the
-    // sync thread in charge, until something wakes it.
+    // sync thread in charge, until something wakes it. Once the preview samples the effect at
+    // each frame, the steps between frames are run by the sample and the thread only answers
+    // new settings and input at once.
     while (!stop.IsSet()) {
         const int wait = LightingActive() ? StepLighting(SteadyNowMs()) : LightEngine::kNoWake;
-        m_lightingWake.Wait(wait == LightEngine::kNoWake ? platform::Event::kInfinite : wait);
+        const bool sleeps = wait == LightEngine::kNoWake || m_previewSamples;
+        m_lightingWake.Wait(sleeps ? platform::Event::kInfinite : wait);
     }
     platform::DebugOutput(m_lightingStopText);
 }
@@ -510,6 +513,15 @@ int COrlithUSBDevice::StepLighting(uint64_t nowMs)
             SetLightColour(static_cast<int>(i), lights[i]);
     }
     return wait;
+}
+
+int COrlithUSBDevice::SampleLighting()
+{
+    // Effects driven by hand (no thread) keep the clock their driver gives them.
+    if (!m_lightingThreadEnabled)
+        return LightEngine::kNoWake;
+    m_previewSamples = true;
+    return LightingActive() ? StepLighting(SteadyNowMs()) : LightEngine::kNoWake;
 }
 
 void COrlithUSBDevice::SetLightingPaused(bool paused)

@@ -183,11 +183,15 @@ public:
     void StartLighting();
     void StopLighting();
     bool IsLightingRunning() const { return m_lightingThread.IsRunning(); }
-    // Without the thread (tests), StepLighting is the only thing that moves the effects.
+    // Without the thread (tests), StepLighting is the only thing that moves the effects: the
+    // preview's samples leave them alone too.
     void SetLightingThreadEnabled(bool enabled) { m_lightingThreadEnabled = enabled; }
     // Steps the effect up to nowMs (steady milliseconds) and copies the frame into the per-light
     // colours; the milliseconds until the next step, or LightEngine::kNoWake. The thread's step.
     int StepLighting(uint64_t nowMs);
+    // The preview's frame: steps the effect up to now on the UI thread, so the lighting thread
+    // no longer wakes for steps between two frames. Returns as StepLighting.
+    int SampleLighting();
     // The effect sleeps while nobody looks (window hidden) and resumes where it was.
     void SetLightingPaused(bool paused);
     bool IsLightingPaused() const { return m_lightingPaused; }
@@ -298,6 +302,7 @@ private:
     uint64_t m_engineSerial = 0;
     platform::Event m_lightingWake{platform::Event::Mode::AutoReset};
     std::atomic<bool> m_lightingPaused{false};
+    std::atomic<bool> m_previewSamples{false}; // the preview steps the effect once a frame
     std::atomic<bool> m_synchronised{false};
     std::atomic<bool> m_hostLightingControl{true};
     bool m_lightingThreadEnabled = true;

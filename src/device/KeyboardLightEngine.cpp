@@ -301,6 +301,7 @@ void KeyboardLightEngine::OnKeyNumberEvent(int key, int event)
 {
     if (key < 0 || key >= kKeys || (event != 1 && event != 2))
         return;
+    NoteInput();
     switch (m_settings.selectItem) {
     case kReactive:
         Key(key) = {255, static_cast<uint8_t>(RandomIndex(kRainbowSize)), Key(key).secondLevel, static_cast<uint8_t>(event), false};

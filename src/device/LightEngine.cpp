@@ -143,14 +143,40 @@ int LightEngine::Advance(uint64_t nowMs)
         break;
     }
     const int threshold = StepThreshold();
-    m_ticks = static_cast<int>(std::min<uint64_t>(m_ticks + elapsed, static_cast<uint64_t>(threshold)));
-    if (m_fresh || m_ticks >= threshold) {
+    if (m_fresh) {
         m_fresh = false;
         m_ticks = 0;
         RunEffect(nowMs);
         Commit();
+    } else {
+        RunDueSteps(nowMs, elapsed, threshold);
     }
-    return WaitsForInput() ? kNoWake : threshold - m_ticks;
+    m_waiting = WaitsForInput();
+    return m_waiting ? kNoWake : threshold - m_ticks;
+}
+
+void LightEngine::RunDueSteps(uint64_t nowMs, uint64_t elapsed, int threshold)
+{
+    // While the effect waits for input the time passing holds no steps; the step after the
+    // input is due at once.
+    if (m_waiting && !m_inputArrived)
+        return;
+    const uint64_t span = static_cast<uint64_t>(threshold);
+    uint64_t ticks = m_waiting ? span : static_cast<uint64_t>(m_ticks) + elapsed;
+    m_inputArrived = false;
+    if (ticks / span > kMaxCatchUpPasses)
+        ticks = span * kMaxCatchUpPasses + ticks % span;
+    bool stepped = false;
+    // Each step runs at the moment it fell due, so a frame sampled late shows what the steps
+    // at their own times made of it.
+    while (ticks >= span) {
+        RunEffect(nowMs - (ticks - span));
+        ticks -= span;
+        stepped = true;
+    }
+    m_ticks = static_cast<int>(ticks);
+    if (stepped)
+        Commit();
 }
 
 bool LightEngine::WaitsForInput() const
@@ -212,6 +238,7 @@ void LightEngine::OnKeyPress()
 {
     if (m_table != ModeTable::Mouse)
         return;
+    NoteInput();
     if (m_settings.selectItem == kMouseReactive) {
         for (ReactiveLight& light : m_reactive)
             light = {255, 1, static_cast<uint8_t>(RandomIndex(kRainbowSize))};

@@ -32,7 +32,7 @@ public:
     static constexpr int kNoWake = -1;
     // Passes that change the picture on every tick are sampled no more often than this.
     static constexpr int kFrameMs = 16;
-    // After a long sleep at most this many passes are caught up.
+    // After a long sleep at most this many passes (or steps) are caught up.
     static constexpr int kMaxCatchUpPasses = 2000;
 
     LightEngine(ModeTable table, int lightCount);
@@ -51,8 +51,10 @@ public:
     // Replaces the random source (0..bound-1) of the reactive effect (tests).
     void SetRandom(std::function<int(int bound)> random) { m_random = std::move(random); }
 
-    // Runs every step due up to nowMs; the milliseconds until the next step is due, or kNoWake
-    // when nothing changes until the settings do.
+    // Runs every step due up to nowMs, each at its own time, so a caller that samples the
+    // effect once a frame sees the state it would see had it woken for every step. The
+    // milliseconds until the next step is due, or kNoWake when nothing changes until the
+    // settings or a key do.
     int Advance(uint64_t nowMs);
     // The key-press notice: the reactive effect (mode 7) lights every light with a random colour
     // and lets it fall; the mouse's ring ripple (mode 4) starts its ripple.
@@ -109,6 +111,8 @@ protected:
     bool HasLightList() const;
     // Makes the next Advance step at once (new input arrived).
     void MarkFresh() { m_fresh = true; }
+    // A key came: an effect that waited for one steps at the next Advance.
+    void NoteInput() { m_inputArrived = true; }
 
     Rgb EffectColour(int rainbowIndex) const;
     void Fill(Rgb colour, int brightness);
@@ -146,6 +150,7 @@ private:
     };
 
     void RunPass(uint64_t nowMs);
+    void RunDueSteps(uint64_t nowMs, uint64_t elapsed, int threshold);
     void Commit();
     void Blink(uint64_t nowMs, bool fourColours);
     void Breathe(bool fourColours);
@@ -174,6 +179,8 @@ private:
     bool m_fresh = true;
     uint64_t m_lastTick = 0;
     int m_ticks = 0;
+    bool m_waiting = false; // the last Advance found nothing to do until input comes
+    bool m_inputArrived = false;
     std::function<int(int)> m_random;
     std::minstd_rand m_generator{0x5EED};
 };

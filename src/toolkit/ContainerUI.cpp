@@ -355,7 +355,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* stopControl
             return false;
         }
         RECT childPos = child->GetPos();
-        if (!child->IsVisible() || !IntersectRect(&rcTemp, &rcPaint, &childPos))
+        if (!child->IsVisible() || !IntersectRect(&rcTemp, &rcPaint, &childPos) || !hDC->NeedsPaint(childPos))
             continue;
         if (!child->DoPaint(hDC, rcPaint, stopControl)) {
             hDC->PopClip();

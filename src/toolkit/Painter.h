@@ -59,6 +59,13 @@ public:
     virtual void DrawImage(const TImageInfo& image, const TImageDraw& how) = 0;
     virtual void PushClip(const RECT& rc) = 0;
     virtual void PopClip() = 0;
+    // False when no part of rc lies in the area being repainted (the dirty spots of a frame
+    // need not form one rectangle); the control tree skips such controls.
+    virtual bool NeedsPaint(const RECT& rc) const
+    {
+        (void)rc;
+        return true;
+    }
 };
 
 // The paint context handed to controls, in the spirit of a device context handle.

@@ -318,3 +318,58 @@ TEST(LightEngineTest, PadPerLightEntriesOverrideTheirLights)
     EXPECT_EQ(pad[1], Light(Rainbow(3), 255)) << "an entry without its valid flag leaves the effect";
     EXPECT_EQ(pad[2], Light({}, 0));
 }
+
+TEST(LightEngineTest, AFrameSampledLateShowsWhatTheStepsAtTheirOwnTimesMade)
+{
+    // One engine is advanced every millisecond (a thread that wakes for each step), the other
+    // only every 33 ms (a preview frame) and on input; at each frame both show the same lights.
+    struct Case {
+        const char* name;
+        LightEngine::ModeTable table;
+        LightInfo settings;
+        uint64_t keyPressAt; // 0: no key
+    };
+    const Case cases[] = {
+        {"spectrum speed 4", LightEngine::ModeTable::Mouse, Settings(3, 4), 0},
+        {"breathing speed 0 backwards", LightEngine::ModeTable::Mouse, Settings(1, 0, 0), 0},
+        {"wave single colour", LightEngine::ModeTable::Mouse, Settings(2, 2, 1, false), 0},
+        {"blink", LightEngine::ModeTable::Mouse, Settings(6, 4), 0},
+        {"reactive after a key", LightEngine::ModeTable::Mouse, Settings(7, 3), 1500},
+        {"pad wave", LightEngine::ModeTable::MousePad, Settings(0, 4), 0},
+    };
+    constexpr uint64_t kStart = 1000, kFrame = 33, kEnd = 4000;
+    for (const Case& c : cases) {
+        Stepper everyStep(c.settings, c.table);
+        Stepper sampled(c.settings, c.table);
+        everyStep.At(kStart);
+        sampled.At(kStart);
+        for (uint64_t t = kStart + 1; t <= kEnd; ++t) {
+            if (t == c.keyPressAt) {
+                // Input wakes the lighting thread at once in both.
+                everyStep.engine.OnKeyPress();
+                sampled.engine.OnKeyPress();
+                sampled.At(t);
+            }
+            everyStep.At(t);
+            if ((t - kStart) % kFrame != 0)
+                continue;
+            sampled.At(t);
+            ASSERT_EQ(sampled.engine.Lights(), everyStep.engine.Lights()) << c.name << " at " << t << " ms";
+        }
+    }
+}
+
+TEST(LightEngineTest, AnEffectWaitingForAKeyDoesNotStepOnFramesWithoutOne)
+{
+    Stepper reactive(Settings(7, 4));
+    EXPECT_EQ(reactive.At(0), LightEngine::kNoWake);
+    const uint32_t dark = reactive[0];
+    for (uint64_t t = 33; t < 1000; t += 33)
+        EXPECT_EQ(reactive.At(t), LightEngine::kNoWake);
+    reactive.engine.OnKeyPress();
+    reactive.At(1000);
+    EXPECT_EQ(reactive[9], Light(Rainbow(42), 255 * 255 / 256)) << "the key's first step comes at once";
+    EXPECT_NE(reactive[9], dark);
+    reactive.At(1000 + 33);
+    EXPECT_EQ(reactive[9], Light(Rainbow(42), 255 * (255 - 4 * 15) / 256)) << "then one step every 7 ms";
+}

@@ -241,7 +241,7 @@ QImage CQtHost::RenderToImage(CWindowWnd& window)
     QImage image(std::max(1, client.right), std::max(1, client.bottom), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    CQtPainter adapter(painter);
+    CQtPainter adapter(painter, QRegion(image.rect()));
     window.Paint(&adapter, client);
     painter.end();
     return image;

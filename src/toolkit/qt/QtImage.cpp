@@ -60,6 +60,47 @@ QImage CQtImage::Render(const QRectF& source, QSize size, int naturalWidth, int 
     return image;
 }
 
+QImage CQtImage::RenderTinted(const QRectF& source, QSize size, int naturalWidth, int naturalHeight, uint32_t tint,
+                              int level) const
+{
+    if (size.isEmpty())
+        return {};
+    tint &= 0x00FFFFFF;
+    level = std::clamp(level, 0, 255);
+    auto same = [&](const Tinted& kept) {
+        return kept.tint == tint && kept.level == level && kept.size == size && kept.source == source;
+    };
+    // Searched from the newest: the lights of one frame mostly share their colours.
+    auto found = std::find_if(m_tinted.rbegin(), m_tinted.rend(), same);
+    if (found != m_tinted.rend()) {
+        std::rotate(found.base() - 1, found.base(), m_tinted.end());
+        return m_tinted.back().image;
+    }
+    QImage image = Tint(Render(source, size, naturalWidth, naturalHeight), tint, level);
+    if (m_tinted.size() == kKeptTints)
+        m_tinted.erase(m_tinted.begin());
+    m_tinted.push_back({source, size, tint, level, image});
+    return image;
+}
+
+QImage CQtImage::Tint(const QImage& rendered, uint32_t tint, int level)
+{
+    const QImage part = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied: each channel is the tint's scaled by the pixel's own alpha times the level.
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    const uint32_t red = (tint >> 16) & 0xFF, green = (tint >> 8) & 0xFF, blue = tint & 0xFF;
+    for (int y = 0; y < part.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const uint32_t alpha = (uint32_t(qAlpha(from[x])) * uint32_t(level) + 127) / 255;
+            to[x] = qRgba(int((red * alpha + 127) / 255), int((green * alpha + 127) / 255), int((blue * alpha + 127) / 255),
+                          int(alpha));
+        }
+    }
+    return out;
+}
+
 QImage CQtImage::RenderAnew(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const
 {
     if (!svg)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct CQtImage {
     // The picture part source (picture pixels) as a bitmap of exactly size pixels. The last few
     // renderings are kept: an animated preview repaints the same parts many times a second.
     QImage Render(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const;
+    // The same part with its opaque parts in tint (0x00RRGGBB) at level (0-255) of their own
+    // opacity. Kept per colour and level: a preview shows the same few glows frame after frame.
+    QImage RenderTinted(const QRectF& source, QSize size, int naturalWidth, int naturalHeight, uint32_t tint,
+                        int level) const;
 
 private:
     struct Rendered {
@@ -29,7 +34,18 @@ private:
         QSize size;
         QImage image;
     };
+    struct Tinted {
+        QRectF source;
+        QSize size;
+        uint32_t tint = 0;
+        int level = 0;
+        QImage image;
+    };
     static constexpr size_t kKeptRenderings = 32;
+    // A keyboard's column wave shows a few dozen colours on a few key sizes at once.
+    static constexpr size_t kKeptTints = 256;
     QImage RenderAnew(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const;
+    static QImage Tint(const QImage& rendered, uint32_t tint, int level);
     mutable std::vector<Rendered> m_rendered; // newest last; UI thread only
+    mutable std::vector<Tinted> m_tinted;     // newest last; UI thread only
 };

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 QColor ToQColor(DWORD argb)
@@ -31,19 +33,11 @@ void DrawPart(QPainter& painter, const CQtImage& data, const TImageInfo& image, 
         painter.drawImage(dst, data.bitmap, src);
         return;
     }
-    QImage part = data.Render(src, dst.size(), image.nX, image.nY);
     if (how.bTinted) {
-        QPainter tint(&part);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(part.rect(), QColor::fromRgb(QRgb(how.dwTint)));
-        tint.end();
-        painter.save();
-        painter.setOpacity(painter.opacity() * how.nTintLevel / 255.0);
-        painter.drawImage(dst.topLeft(), part);
-        painter.restore();
+        painter.drawImage(dst.topLeft(), data.RenderTinted(src, dst.size(), image.nX, image.nY, how.dwTint, how.nTintLevel));
         return;
     }
-    painter.drawImage(dst.topLeft(), part);
+    painter.drawImage(dst.topLeft(), data.Render(src, dst.size(), image.nX, image.nY));
 }
 
 void DrawTiled(QPainter& painter, const CQtImage& data, const TImageInfo& image, const QRectF& src, const QRect& dst,
@@ -61,16 +55,39 @@ void DrawTiled(QPainter& painter, const CQtImage& data, const TImageInfo& image,
 
 } // namespace
 
-CQtPainter::CQtPainter(QPainter& painter) : m_painter(painter)
+CQtPainter::CQtPainter(QPainter& painter, const QRegion& dirty)
+    : m_painter(painter), m_dirty(dirty.begin(), dirty.end()), m_clips{dirty.boundingRect()}
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+template <typename Draw>
+void CQtPainter::InEachDirtyPart(const QRect& bounds, Draw&& draw)
+{
+    const QRect area = bounds.intersected(m_clips.back());
+    if (area.isEmpty())
+        return;
+    for (const QRect& dirty : m_dirty) {
+        const QRect part = dirty.intersected(area);
+        if (part.isEmpty())
+            continue;
+        m_painter.setClipRect(part);
+        draw();
+    }
+}
+
+bool CQtPainter::NeedsPaint(const RECT& rc) const
+{
+    const QRect area = ToQRect(rc).intersected(m_clips.back());
+    return std::any_of(m_dirty.begin(), m_dirty.end(), [&area](const QRect& dirty) { return dirty.intersects(area); });
+}
+
 void CQtPainter::FillRect(const RECT& rc, DWORD argb)
 {
-    m_painter.fillRect(ToQRect(rc), ToQColor(argb));
+    const QRect area = ToQRect(rc);
+    InEachDirtyPart(area, [&] { m_painter.fillRect(area, ToQColor(argb)); });
 }
 
 void CQtPainter::FillRoundRect(const RECT& rc, int radius, DWORD argb)
@@ -81,7 +98,7 @@ void CQtPainter::FillRoundRect(const RECT& rc, int radius, DWORD argb)
     }
     QPainterPath path;
     path.addRoundedRect(ToQRect(rc), radius, radius);
-    m_painter.fillPath(path, ToQColor(argb));
+    InEachDirtyPart(ToQRect(rc), [&] { m_painter.fillPath(path, ToQColor(argb)); });
 }
 
 void CQtPainter::DrawRect(const RECT& rc, int width, DWORD argb, int radius)
@@ -94,18 +111,22 @@ void CQtPainter::DrawRect(const RECT& rc, int width, DWORD argb, int radius)
     m_painter.save();
     m_painter.setPen(QPen(ToQColor(argb), width));
     m_painter.setBrush(Qt::NoBrush);
-    if (radius > 0)
-        m_painter.drawRoundedRect(inner, radius, radius);
-    else
-        m_painter.drawRect(inner);
+    InEachDirtyPart(ToQRect(rc), [&] {
+        if (radius > 0)
+            m_painter.drawRoundedRect(inner, radius, radius);
+        else
+            m_painter.drawRect(inner);
+    });
     m_painter.restore();
 }
 
 void CQtPainter::DrawLine(POINT from, POINT to, int width, DWORD argb)
 {
+    const int reach = std::max(1, width);
+    const QRect bounds = QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(-reach, -reach, reach, reach);
     m_painter.save();
-    m_painter.setPen(QPen(ToQColor(argb), std::max(1, width), Qt::SolidLine, Qt::RoundCap));
-    m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    m_painter.setPen(QPen(ToQColor(argb), reach, Qt::SolidLine, Qt::RoundCap));
+    InEachDirtyPart(bounds, [&] { m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y)); });
     m_painter.restore();
 }
 
@@ -114,7 +135,7 @@ void CQtPainter::FillEllipse(const RECT& rc, DWORD argb)
     m_painter.save();
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(ToQColor(argb));
-    m_painter.drawEllipse(ToQRect(rc));
+    InEachDirtyPart(ToQRect(rc), [&] { m_painter.drawEllipse(ToQRect(rc)); });
     m_painter.restore();
 }
 
@@ -124,7 +145,7 @@ void CQtPainter::FillPie(const RECT& rc, float startDegrees, float sweepDegrees,
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(ToQColor(argb));
     // Qt turns counter-clockwise in sixteenths of a degree; the toolkit turns clockwise.
-    m_painter.drawPie(ToQRect(rc), int(-startDegrees * 16), int(-sweepDegrees * 16));
+    InEachDirtyPart(ToQRect(rc), [&] { m_painter.drawPie(ToQRect(rc), int(-startDegrees * 16), int(-sweepDegrees * 16)); });
     m_painter.restore();
 }
 
@@ -134,7 +155,7 @@ void CQtPainter::FillGradient(const RECT& rc, DWORD from, DWORD to, bool vertica
     QLinearGradient gradient(area.topLeft(), vertical ? area.bottomLeft() : area.topRight());
     gradient.setColorAt(0, ToQColor(from));
     gradient.setColorAt(1, ToQColor(to));
-    m_painter.fillRect(area, gradient);
+    InEachDirtyPart(area, [&] { m_painter.fillRect(area, gradient); });
 }
 
 void CQtPainter::DrawText(const RECT& rc, const std::string& text, DWORD argb, const TFontInfo& font, int pixelSize,
@@ -145,10 +166,13 @@ void CQtPainter::DrawText(const RECT& rc, const std::string& text, DWORD argb, c
     QString shown = QString::fromStdString(text);
     if ((style & DT_END_ELLIPSIS) && !(style & DT_WORDBREAK))
         shown = QFontMetrics(qfont).elidedText(shown, Qt::ElideRight, area.width());
+    // Glyphs may reach a little past their box (overhangs, descenders of a tight line).
+    constexpr int kGlyphOverhang = 4;
     m_painter.save();
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(argb));
-    m_painter.drawText(area, CQtFontMetrics::Alignment(style), shown);
+    InEachDirtyPart(area.adjusted(-kGlyphOverhang, -kGlyphOverhang, kGlyphOverhang, kGlyphOverhang),
+                    [&] { m_painter.drawText(area, CQtFontMetrics::Alignment(style), shown); });
     m_painter.restore();
 }
 
@@ -172,30 +196,33 @@ void CQtPainter::DrawImage(const TImageInfo& image, const TImageDraw& how)
     const RECT& d = how.rcCornerDest;
     bool nine = c.left || c.top || c.right || c.bottom;
     if (how.bTiledX || how.bTiledY) {
-        DrawTiled(m_painter, *data, image, src, dst, how);
+        InEachDirtyPart(dst, [&] { DrawTiled(m_painter, *data, image, src, dst, how); });
     } else if (!nine) {
-        DrawPart(m_painter, *data, image, src, dst, how);
+        InEachDirtyPart(dst, [&] { DrawPart(m_painter, *data, image, src, dst, how); });
     } else {
         // Nine parts: corners keep their size, edges stretch one way, the middle both.
         double sx[4] = {src.left(), src.left() + c.left, src.right() - c.right, src.right()};
         double sy[4] = {src.top(), src.top() + c.top, src.bottom() - c.bottom, src.bottom()};
         int dx[4] = {dst.left(), dst.left() + d.left, dst.left() + dst.width() - d.right, dst.left() + dst.width()};
         int dy[4] = {dst.top(), dst.top() + d.top, dst.top() + dst.height() - d.bottom, dst.top() + dst.height()};
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                DrawPart(m_painter, *data, image, QRectF(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1])),
-                         QRect(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1)), how);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const QRectF partSource(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1]));
+                const QRect partDest(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
+                InEachDirtyPart(partDest, [&] { DrawPart(m_painter, *data, image, partSource, partDest, how); });
+            }
+        }
     }
     m_painter.restore();
 }
 
 void CQtPainter::PushClip(const RECT& rc)
 {
-    m_painter.save();
-    m_painter.setClipRect(ToQRect(rc), Qt::IntersectClip);
+    m_clips.push_back(ToQRect(rc).intersected(m_clips.back()));
 }
 
 void CQtPainter::PopClip()
 {
-    m_painter.restore();
+    if (m_clips.size() > 1)
+        m_clips.pop_back();
 }

@@ -2,13 +2,22 @@
 
 #include "toolkit/Painter.h"
 
+#include <QRect>
+#include <QRegion>
+
+#include <vector>
+
 class QPainter;
 
 // The toolkit's painter on a QPainter: antialiased shapes, text in pixel-sized fonts and
 // pictures (SVG rendered at the size it is drawn, so any DPI stays sharp).
+//
+// It paints only the dirty area it is given, rectangle by rectangle: each drawing is clipped to
+// one plain rectangle at a time, so Qt blends on its fast single-threaded paths (a clip of many
+// rectangles sends every blend through span functions that Qt splits over its thread pool).
 class CQtPainter : public IPainter {
 public:
-    explicit CQtPainter(QPainter& painter);
+    CQtPainter(QPainter& painter, const QRegion& dirty);
 
     void FillRect(const RECT& rc, DWORD argb) override;
     void FillRoundRect(const RECT& rc, int radius, DWORD argb) override;
@@ -22,7 +31,14 @@ public:
     void DrawImage(const TImageInfo& image, const TImageDraw& how) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
+    bool NeedsPaint(const RECT& rc) const override;
 
 private:
+    // Runs draw once for each dirty rectangle that meets bounds, clipped to that rectangle.
+    template <typename Draw>
+    void InEachDirtyPart(const QRect& bounds, Draw&& draw);
+
     QPainter& m_painter;
+    std::vector<QRect> m_dirty;
+    std::vector<QRect> m_clips; // the pushed clips, each within the one before
 };

@@ -17,12 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <vector>
-
 namespace {
-
-// More dirty rectangles than this are painted as the one rectangle around them.
-constexpr int kMaxSeparateSpots = 32;
 
 UINT ToVirtualKey(int key)
 {
@@ -105,18 +100,14 @@ protected:
             painter.fillRect(event->rect(), Qt::black);
             return;
         }
-        CQtPainter adapter(painter);
-        // A few small dirty spots (the lights of a preview) are painted one by one rather than
-        // as the one rectangle around them all.
+        // One walk of the controls over the dirty spots themselves (the lights of a preview
+        // lie far apart: the rectangle around them would be mostly unchanged picture).
         const QRegion& region = event->region();
-        const bool fewSpots = region.rectCount() <= kMaxSeparateSpots;
-        for (const QRect& r : fewSpots ? std::vector<QRect>(region.begin(), region.end()) : std::vector<QRect>{event->rect()}) {
-            painter.save();
-            painter.setClipRect(r);
-            adapter.FillRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, 0xFF000000);
-            m_window->Paint(&adapter, RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-            painter.restore();
-        }
+        CQtPainter adapter(painter, region);
+        const QRect bounds = region.boundingRect();
+        const RECT area{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+        adapter.FillRect(area, 0xFF000000);
+        m_window->Paint(&adapter, area);
     }
     void resizeEvent(QResizeEvent*) override
     {

@@ -1,0 +1,122 @@
+#include "support/TempFolder.h"
+#include "toolkit/qt/QtHost.h"
+#include "toolkit/qt/QtImage.h"
+#include "toolkit/qt/QtPainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kUntouched = 0xFFFF00FFu;
+
+// The Qt painter on an image, with a glow picture like the previews' (a soft disc).
+class QtPainterTest : public ::testing::Test {
+protected:
+    QtPainterTest() : host(argc, argv)
+    {
+        testsupport::WriteFileBytes(folder / "glow.svg",
+                                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)"
+                                    R"(<rect x="5" y="5" width="10" height="10" fill="#FFFFFF"/>)"
+                                    R"(<circle cx="10" cy="10" r="9" fill="#FFFFFF" fill-opacity="0.4"/></svg>)");
+        glow.sPath = folder / "glow.svg";
+        EXPECT_TRUE(CQtImage::Load(glow.sPath, glow));
+    }
+
+    // A page in small: card, text, a clipped shape and two tinted glows.
+    void Scene(IPainter& painter, DWORD tint) const
+    {
+        painter.FillRect(RECT{0, 0, 120, 80}, 0xFF101418);
+        painter.FillRoundRect(RECT{4, 4, 116, 76}, 8, 0xFF1E2128);
+        painter.DrawRect(RECT{4, 4, 116, 76}, 2, 0xFF4A5060, 8);
+        painter.DrawText(RECT{8, 50, 112, 70}, "Lighting", 0xFFFFFFFF, TFontInfo{}, 12, DT_CENTER | DT_VCENTER);
+        painter.PushClip(RECT{0, 0, 60, 80});
+        painter.FillEllipse(RECT{40, 20, 80, 60}, 0x8000A0FF);
+        painter.PopClip();
+        for (int left : {10, 80}) {
+            TImageDraw how{};
+            how.rcDest = RECT{left, 10, left + 20, 30};
+            how.bTinted = true;
+            how.dwTint = tint;
+            how.nTintLevel = left == 10 ? 255 : 128;
+            painter.DrawImage(glow, how);
+        }
+    }
+
+    QImage Paint(const QRegion& dirty, DWORD tint) const
+    {
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kUntouched);
+        QPainter painter(&image);
+        CQtPainter adapter(painter, dirty);
+        Scene(adapter, tint);
+        painter.end();
+        return image;
+    }
+
+    int argc = 1;
+    char name[8] = "test";
+    char* argv[2] = {name, nullptr};
+    CQtHost host;
+    testsupport::TempFolder folder;
+    TImageInfo glow;
+};
+
+TEST_F(QtPainterTest, DirtySpotsArePaintedAsTheWholeWouldBeAndNothingElse)
+{
+    const QImage whole = Paint(QRegion(0, 0, 120, 80), 0xFF0000);
+    QRegion spots = QRegion(8, 8, 24, 24) + QRegion(50, 30, 20, 30) + QRegion(78, 8, 24, 24);
+    const QImage partial = Paint(spots, 0xFF0000);
+    int differing = 0, touchedOutside = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (spots.contains(QPoint(x, y)))
+                differing += partial.pixel(x, y) != whole.pixel(x, y);
+            else
+                touchedOutside += partial.pixel(x, y) != kUntouched;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the spots show what a full repaint shows";
+    EXPECT_EQ(touchedOutside, 0) << "nothing is painted outside the spots";
+}
+
+TEST_F(QtPainterTest, OnlyControlsOverADirtySpotNeedPainting)
+{
+    QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    CQtPainter adapter(painter, QRegion(0, 0, 10, 10) + QRegion(100, 60, 10, 10));
+    EXPECT_TRUE(adapter.NeedsPaint(RECT{5, 5, 50, 50}));
+    EXPECT_TRUE(adapter.NeedsPaint(RECT{105, 65, 106, 66}));
+    EXPECT_FALSE(adapter.NeedsPaint(RECT{20, 20, 90, 55})) << "between the spots";
+    adapter.PushClip(RECT{0, 0, 60, 80});
+    EXPECT_FALSE(adapter.NeedsPaint(RECT{100, 60, 110, 70})) << "outside the pushed clip";
+    adapter.PopClip();
+    EXPECT_TRUE(adapter.NeedsPaint(RECT{100, 60, 110, 70}));
+}
+
+TEST_F(QtPainterTest, GlowsShowTheirOwnColourAndLevelFrameAfterFrame)
+{
+    // Colours and levels alternate as an effect's frames do; each paints its own.
+    struct Frame {
+        DWORD tint;
+        QRgb full;
+    };
+    for (const Frame& frame : {Frame{0xFF0000, 0xFFFF0000u}, Frame{0x00FF00, 0xFF00FF00u}, Frame{0xFF0000, 0xFFFF0000u}}) {
+        const QImage image = Paint(QRegion(0, 0, 120, 80), frame.tint);
+        EXPECT_EQ(image.pixel(20, 20), frame.full) << std::hex << frame.tint << ": full level, opaque part";
+        const QColor half = QColor::fromRgb(image.pixel(90, 20));
+        const QColor card = QColor(0x1E, 0x21, 0x28);
+        const QColor tint = QColor::fromRgb(frame.full);
+        for (auto [shown, under, over] : {std::tuple{half.red(), card.red(), tint.red()},
+                                          std::tuple{half.green(), card.green(), tint.green()}}) {
+            EXPECT_NEAR(shown, (under + over) / 2, 3) << std::hex << frame.tint << ": half level over the card";
+        }
+    }
+}
+
+} // namespace
