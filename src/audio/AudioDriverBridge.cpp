@@ -139,6 +139,9 @@ void AudioDriverBridge::InitAudioLibrary()
     SelectAudioDevices();
     EnsureAudioDefaults();
     ReadAudioState();
+    int unavailable = 0;
+    if (GetInt(Target::Playback, "GetUnavailableFeature", PropertyIndex::None(), unavailable))
+        m_unavailableEffects = unavailable;
 }
 
 void AudioDriverBridge::SelectAudioDevices()

@@ -60,6 +60,11 @@ public:
     static constexpr size_t kBufferBytes = OSCONF_VALUE_BUFFER_BYTES;
     static constexpr size_t kFeatureBufferBytes = 2048;
     static constexpr int kVoiceChangerFeature = 0x20000;
+    // Feature bits of the sound effects, as "GetSupportFeature" and "GetUnavailableFeature" give them.
+    static constexpr int32_t kEqualiserFeature = 0x1;
+    static constexpr int32_t kSurroundFeature = 0x2;
+    static constexpr int32_t kReverbFeature = 0x4;
+    static constexpr int32_t kNoiseCancellingFeature = 0x8;
     using MessageSink = std::function<void(const std::string& text)>;
     // Hands back the functions to use in place of loading a file; false: no library.
     using LibrarySource = std::function<bool(AudioLibraryFunctions& functions)>;
@@ -89,6 +94,9 @@ public:
     bool IsLoaded() const { return m_loaded; }
     const AudioDeviceRecord& Playback() const { return m_playback; }
     const AudioDeviceRecord& Capture() const { return m_capture; }
+    // The feature bits of the effects the library cannot make heard here (no sound server that
+    // runs them, a plugin missing); 0 when all can, or the library does not say.
+    int32_t UnavailableEffects() const { return m_unavailableEffects; }
     // A loader's reason when the library could not be loaded.
     const std::string& LoadError() const { return m_loadError; }
 
@@ -112,6 +120,7 @@ private:
     bool m_loaded = false;
     bool m_devicesSelected = false;
     std::string m_loadError;
+    int32_t m_unavailableEffects = 0;
     AudioDeviceRecord m_playback;
     AudioDeviceRecord m_capture;
     std::vector<uint8_t> m_value;

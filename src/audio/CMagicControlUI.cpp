@@ -1,5 +1,7 @@
 #include "audio/CMagicControlUI.h"
 
+#include "audio/AudioDriverBridge.h"
+
 #include <string>
 
 void* CMagicControlUI::GetInterface(std::string_view name)
@@ -26,8 +28,9 @@ void CMagicControlUI::SelectVoiceType(int n)
         m_parts.Select("magic_option_" + std::to_string(i), i == n);
 }
 
-void CMagicControlUI::SetAudioAvailable(bool available)
+void CMagicControlUI::SetAudioAvailable(bool available, int32_t unavailableEffects)
 {
     m_parts.Enable("magic_layout", available);
-    m_parts.ShowMissingLibraryNote("magic_audio_note", !available);
+    const bool voiceUnheard = unavailableEffects & AudioDriverBridge::kVoiceChangerFeature;
+    m_parts.ShowNote("magic_audio_note", !available ? "hs_audio_missing" : voiceUnheard ? "hs_voice_unavailable" : "");
 }

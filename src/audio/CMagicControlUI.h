@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The headset's voice-changer panel: an on/off option and four voice types.
 
 #include "audio/PanelParts.h"
@@ -20,7 +22,9 @@ public:
     // Selects type n (1..4) and deselects the others; other values deselect all.
     void SelectVoiceType(int n);
     // Without the audio library the controls are disabled and the note says why.
-    void SetAudioAvailable(bool available);
+    // With it, the note names this panel's effects that cannot be heard here
+    // (unavailableEffects: feature bits); their controls stay as they are.
+    void SetAudioAvailable(bool available, int32_t unavailableEffects = 0);
 
 private:
     PanelParts m_parts{this};

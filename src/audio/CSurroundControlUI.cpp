@@ -1,5 +1,7 @@
 #include "audio/CSurroundControlUI.h"
 
+#include "audio/AudioDriverBridge.h"
+
 #include <string>
 
 void* CSurroundControlUI::GetInterface(std::string_view name)
@@ -36,8 +38,10 @@ void CSurroundControlUI::SelectEnvironment(int n)
         m_parts.Select("6533_reverb_env_" + std::to_string(i), i == n);
 }
 
-void CSurroundControlUI::SetAudioAvailable(bool available)
+void CSurroundControlUI::SetAudioAvailable(bool available, int32_t unavailableEffects)
 {
     m_parts.Enable("surround_layout", available);
-    m_parts.ShowMissingLibraryNote("surround_audio_note", !available);
+    const bool unheard =
+        unavailableEffects & (AudioDriverBridge::kSurroundFeature | AudioDriverBridge::kReverbFeature);
+    m_parts.ShowNote("surround_audio_note", !available ? "hs_audio_missing" : unheard ? "hs_surround_unavailable" : "");
 }

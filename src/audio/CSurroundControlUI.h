@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The headset's surround panel: virtual 7.1 on/off, the room effect on/off and its room kind.
 
 #include "audio/PanelParts.h"
@@ -21,7 +23,9 @@ public:
     bool IsReverbOn() const;
     // Selects room kind n (0..3), the others deselected.
     void SelectEnvironment(int n);
-    void SetAudioAvailable(bool available);
+    // Without the audio library the controls are disabled and the note says why; with it, the
+    // note names this panel's effects that cannot be heard here (unavailableEffects: feature bits).
+    void SetAudioAvailable(bool available, int32_t unavailableEffects = 0);
 
 private:
     PanelParts m_parts{this};

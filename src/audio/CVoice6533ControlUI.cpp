@@ -1,5 +1,7 @@
 #include "audio/CVoice6533ControlUI.h"
 
+#include "audio/AudioDriverBridge.h"
+
 #include "toolkit/ComboUI.h"
 #include "toolkit/EditUI.h"
 #include "toolkit/ListLabelElementUI.h"
@@ -160,9 +162,10 @@ void CVoice6533ControlUI::RemoveAllNames()
         combo->RemoveAll();
 }
 
-void CVoice6533ControlUI::SetAudioAvailable(bool available)
+void CVoice6533ControlUI::SetAudioAvailable(bool available, int32_t unavailableEffects)
 {
     for (const char* group : kAudioGroups)
         m_parts.Enable(group, available);
-    m_parts.ShowMissingLibraryNote("6533_audio_note", !available);
+    const bool equaliserUnheard = unavailableEffects & AudioDriverBridge::kEqualiserFeature;
+    m_parts.ShowNote("6533_audio_note", !available ? "hs_audio_missing" : equaliserUnheard ? "hs_eq_unavailable" : "");
 }

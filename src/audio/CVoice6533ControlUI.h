@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The headset's sound panel: the equaliser (twelve presets, the custom curve, ten bands and the
 // user's named curves), the microphone switch and level, and the microphone monitor switch and
 // level. It only shows and reads its controls; the headset device decides what they mean.
@@ -51,7 +53,9 @@ public:
     void RemoveAllNames();
 
     // Without the audio library the controls are disabled and the note says why.
-    void SetAudioAvailable(bool available);
+    // With it, the note names this panel's effects that cannot be heard here
+    // (unavailableEffects: feature bits); their controls stay as they are.
+    void SetAudioAvailable(bool available, int32_t unavailableEffects = 0);
 
 private:
     CComboUI* NameCombo() const;

@@ -61,9 +61,9 @@ int PanelParts::Slider(const std::string& name) const
     return slider ? slider->GetValue() : 0;
 }
 
-void PanelParts::ShowMissingLibraryNote(const std::string& name, bool show) const
+void PanelParts::ShowNote(const std::string& name, const std::string& key) const
 {
     // The label keeps its place either way, so the switches beside it stay put.
     if (CControlUI* note = Find(name))
-        note->SetText(show ? "%[hs_audio_missing]" : "");
+        note->SetText(key.empty() ? "" : "%[" + key + "]");
 }

@@ -26,8 +26,9 @@ public:
     // Slider value without a notification; 0 without the slider.
     void SetSlider(const std::string& name, int value) const;
     int Slider(const std::string& name) const;
-    // The label that says the sound settings are unavailable: its text, or none.
-    void ShowMissingLibraryNote(const std::string& name, bool show) const;
+    // The label that says what of the sound settings is unavailable: the text of key, or none
+    // when key is empty.
+    void ShowNote(const std::string& name, const std::string& key) const;
 
 private:
     CControlUI* m_root;

@@ -97,12 +97,13 @@ void COrlithHS6533Device::BindPageControls()
 
 void COrlithHS6533Device::SetAudioAvailable(bool available)
 {
+    const int32_t unavailable = available ? m_audio.UnavailableEffects() : 0;
     if (m_voice)
-        m_voice->SetAudioAvailable(available);
+        m_voice->SetAudioAvailable(available, unavailable);
     if (m_magic)
-        m_magic->SetAudioAvailable(available);
+        m_magic->SetAudioAvailable(available, unavailable);
     if (m_surroundPanel)
-        m_surroundPanel->SetAudioAvailable(available);
+        m_surroundPanel->SetAudioAvailable(available, unavailable);
 }
 
 void COrlithHS6533Device::ReadAllFromDevice()

@@ -470,7 +470,7 @@ void COrlithMouseDevice::ShowKeyInformation()
         auto* row = new CListContainerElementUI;
         row->SetFixedHeight(25);
         auto* name = new CLabelUI;
-        name->SetFixedWidth(100);
+        name->SetFixedWidth(116);
         name->SetTextColor(kKeyTitleColour);
         name->SetText(title.c_str());
         auto* text = new CLabelUI;

@@ -16,13 +16,17 @@ LibraryOptions LibraryEnvironment::Options()
     const std::string folder = platform::Folders::UserDataFolder() + "/HD";
     platform::Folders::CreateFolders(folder);
     options.storePath = folder + "/osConfLib.json";
+    const bool simulated = ListsHeadset(std::getenv("QV742_SIM"));
+    if (simulated)
+        options.headsetNodes = HeadsetNodes{HeadsetNodes::kSimulatedSink, HeadsetNodes::kSimulatedSource};
     if (const char* device = std::getenv("QV742_OSCONF_ALSA_DEVICE"); device && *device) {
         options.alsaDevice = [name = std::string(device)] { return name; };
         return options;
     }
-    if (ListsHeadset(std::getenv("QV742_SIM")))
+    if (simulated)
         return options;
     options.card = FindHeadsetCard();
+    options.headsetNodes = HeadsetNodes{"", "", options.card};
     // Plugged again, the headset may come back as another card.
     if (options.card >= 0)
         options.alsaDevice = [] {

@@ -9,9 +9,11 @@ namespace osconf {
 // - QV742_OSCONF_ALSA_DEVICE names the ALSA device to drive ("pulse", "hw:1"), whatever is
 //   plugged in;
 // - otherwise a program that runs a simulated headset (QV742_SIM lists "headset") is served by
-//   the store alone, so a real card is never touched on its behalf;
+//   the store alone, so a real card is never touched on its behalf, and its effects are heard
+//   through the sound server's stand-in nodes "qv742-headset-output" and
+//   "qv742-headset-microphone" where they exist;
 // - otherwise the headset's USB card in /proc/asound is driven as "hw:N", and without one the
-//   store serves alone.
+//   store serves alone; the effects are heard through the server's nodes of that card.
 class LibraryEnvironment {
 public:
     static LibraryOptions Options();

@@ -2,6 +2,7 @@
 
 #include "osconflib/AlsaMixerControls.h"
 #include "osconflib/MixerProperties.h"
+#include "osconflib/PipeWireEffects.h"
 #include "osconflib/PropertyValue.h"
 #include "osconflib/StoredMixerControls.h"
 
@@ -19,17 +20,6 @@ constexpr uint32_t kCaptureDevice = 2;
 
 // Property names are short ASCII; longer or other text names no property.
 constexpr size_t kMaxNameLength = 64;
-
-// Bits of token 0 of "GetSupportFeature".
-enum FeatureBit : int32_t {
-    kFeatureEqualiser = 0x1,
-    kFeatureSurround = 0x2,
-    kFeatureReverb = 0x4,
-    kFeatureNoiseCancelling = 0x8,
-    kFeatureMicrophoneLevel = 0x10,
-    kFeatureMicrophoneMute = 0x20,
-    kFeatureMonitor = 0x40,
-};
 
 std::optional<std::string> AsciiName(const OsConfChar* name)
 {
@@ -65,11 +55,15 @@ int OsConfLibrary::Init(const LibraryOptions& options, std::unique_ptr<MixerCont
         m_mixer = std::make_unique<StoredMixerControls>(*m_store);
         m_card = 0;
     }
+    if (options.headsetNodes)
+        m_effects = PipeWireEffects::Connect(*options.headsetNodes);
+    ApplyEffects();
     return result;
 }
 
 void OsConfLibrary::UnInit()
 {
+    m_effects.reset();
     m_mixer.reset();
     m_store.reset();
 }
@@ -137,7 +131,7 @@ std::u16string OsConfLibrary::FeatureText()
 {
     MixerRange range;
     int32_t bits = kFeatureEqualiser | kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling |
-                   kFeatureMicrophoneLevel | kFeatureMicrophoneMute | OSCONF_FEATURE_VOICE_CHANGER;
+                   kFeatureMicrophoneLevel | kFeatureMicrophoneMute | kFeatureVoiceChanger;
     if (m_mixer->Range(MixerControl::Monitor, range) == OSCONF_RESULT_OK)
         bits |= kFeatureMonitor;
     // Tokens 4 and 6 are kept by the program: the voice types and the surround channels.
@@ -159,6 +153,10 @@ int OsConfLibrary::ReadText(const PropertyInfo& property, std::u16string& text)
 {
     if (property.backing == PropertyBacking::Features) {
         text = FeatureText();
+        return OSCONF_RESULT_OK;
+    }
+    if (property.backing == PropertyBacking::Unavailable) {
+        text = PropertyValue::Integer(m_effects ? m_effects->UnavailableEffects() : kEffectFeatures).Text();
         return OSCONF_RESULT_OK;
     }
     PropertyValue value = PropertyValue::Integer(0);
@@ -185,7 +183,43 @@ int OsConfLibrary::Write(const PropertyInfo& property, const void* bytes)
         return MixerProperties(*m_mixer).Write(property, value);
     if (value.AsInteger() < property.minimum || value.AsInteger() > property.maximum)
         return OSCONF_RESULT_BAD_VALUE;
-    return m_store->SetInteger(property.device, property.name, value.AsInteger());
+    int result = m_store->SetInteger(property.device, property.name, value.AsInteger());
+    // The program turns the equaliser on with a preset or a custom curve, never with one band:
+    // a band moved on a fresh store would not be heard. A band moved off 0 turns it on too.
+    if (result == OSCONF_RESULT_OK && property.name.starts_with("EQ_Slider") && value.AsInteger() != 0 &&
+        m_store->Integer(DeviceRole::Playback, "Enable_EQ_GFX") != 1)
+        result = m_store->SetInteger(DeviceRole::Playback, "Enable_EQ_GFX", 1);
+    if (result == OSCONF_RESULT_OK)
+        ApplyEffects();
+    return result;
+}
+
+EffectSettings OsConfLibrary::StoredEffects() const
+{
+    auto stored = [this](DeviceRole device, std::string_view name) {
+        const PropertyInfo* property = FindProperty(name);
+        std::optional<int32_t> value = m_store->Integer(device, name);
+        // What reads as not set counts as off.
+        return value && *value >= property->minimum && *value <= property->maximum ? *value : 0;
+    };
+    EffectSettings settings;
+    settings.equaliser = stored(DeviceRole::Playback, "Enable_EQ_GFX") != 0;
+    for (int band = 0; band < kBandCount; ++band)
+        settings.bands[band] = stored(DeviceRole::Playback, "EQ_Slider" + std::to_string(band + 1));
+    settings.surround = stored(DeviceRole::Playback, "VirtualSurroundEffectControl") != 0;
+    settings.reverb = stored(DeviceRole::Playback, "Enable_RFX_GFX") != 0;
+    settings.environment = stored(DeviceRole::Playback, "RFX_ENVIRONMENT");
+    settings.roomSize = stored(DeviceRole::Playback, "RFX_ROOMSIZE");
+    settings.noiseCancelling = stored(DeviceRole::Capture, "Enable_ENC_LFX") != 0;
+    settings.voiceChanger = stored(DeviceRole::Capture, "Enable_MAGICVOICE") != 0;
+    settings.voiceType = stored(DeviceRole::Capture, "MagicVoice_Selection");
+    return settings;
+}
+
+void OsConfLibrary::ApplyEffects()
+{
+    if (m_effects)
+        m_effects->Apply(StoredEffects());
 }
 
 } // namespace osconf

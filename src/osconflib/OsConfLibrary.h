@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osconflib/EffectHost.h"
+#include "osconflib/HeadsetNodes.h"
 #include "osconflib/MixerControls.h"
 #include "osconflib/OsConfLibExports.h"
 #include "osconflib/PropertyStore.h"
@@ -18,6 +20,8 @@ struct LibraryOptions {
     // none serves the store alone.
     std::function<std::string()> alsaDevice;
     int card = -1; // its card number where known
+    // The headset's nodes in the sound server, where the effects are heard; none runs no effects.
+    std::optional<HeadsetNodes> headsetNodes;
 };
 
 // The library behind the exported functions: one playback and one capture device, the settings
@@ -47,9 +51,13 @@ private:
     int Read(const PropertyInfo& property, void* buffer);
     int ReadText(const PropertyInfo& property, std::u16string& text);
     int Write(const PropertyInfo& property, const void* bytes);
+    // The effects' settings as the store holds them, handed to where they are heard.
+    EffectSettings StoredEffects() const;
+    void ApplyEffects();
 
     std::unique_ptr<PropertyStore> m_store;
     std::unique_ptr<MixerControls> m_mixer;
+    std::unique_ptr<EffectHost> m_effects;
     uint32_t m_card = 0;
 };
 

@@ -25,6 +25,7 @@ constexpr MixerControl kMonitor = MixerControl::Monitor;
 
 constexpr std::array kProperties = {
     PropertyInfo{"GetSupportFeature", DeviceRole::Either, ValueEncoding::Integer, PropertyBacking::Features},
+    PropertyInfo{"GetUnavailableFeature", DeviceRole::Either, ValueEncoding::Integer, PropertyBacking::Unavailable},
     Mixer("GetMaxVol", kMic, MixerQuantity::MaxLevel),
     Mixer("GetMinVol", kMic, MixerQuantity::MinLevel),
     Mixer("GetVolStep", kMic, MixerQuantity::LevelStep),
@@ -71,7 +72,7 @@ const PropertyInfo* FindProperty(std::string_view name)
 
 bool IsReadOnly(const PropertyInfo& property)
 {
-    if (property.backing == PropertyBacking::Features)
+    if (property.backing == PropertyBacking::Features || property.backing == PropertyBacking::Unavailable)
         return true;
     return property.backing == PropertyBacking::Mixer &&
            (property.quantity == MixerQuantity::MaxLevel || property.quantity == MixerQuantity::MinLevel ||

@@ -16,6 +16,7 @@ enum class PropertyBacking {
     Stored,   // the settings store; the headset's sound chip effects have no Linux control
     Mixer,    // a mixer control of the headset's sound card (or its stand-in in the store)
     Features, // the fixed "GetSupportFeature" list
+    Unavailable, // "GetUnavailableFeature": the effects that cannot be heard now
 };
 
 // The mixer control a Mixer property addresses.
@@ -36,6 +37,21 @@ struct PropertyInfo {
     int32_t minimum = 0;
     int32_t maximum = 1;
 };
+
+// Bits of token 0 of "GetSupportFeature" (and of "GetUnavailableFeature").
+enum FeatureBit : int32_t {
+    kFeatureEqualiser = 0x1,
+    kFeatureSurround = 0x2,
+    kFeatureReverb = 0x4,
+    kFeatureNoiseCancelling = 0x8,
+    kFeatureMicrophoneLevel = 0x10,
+    kFeatureMicrophoneMute = 0x20,
+    kFeatureMonitor = 0x40,
+    kFeatureVoiceChanger = 0x20000,
+};
+// The effects the sound server runs.
+inline constexpr int32_t kEffectFeatures =
+    kFeatureEqualiser | kFeatureSurround | kFeatureReverb | kFeatureNoiseCancelling | kFeatureVoiceChanger;
 
 // Equaliser band levels a write of "EQ_Slider1" ... "EQ_Slider10" accepts.
 inline constexpr int32_t kBandLevelMinimum = -24;

@@ -10,6 +10,7 @@
 #include "support/FakeOsConfLib.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/OptionUI.h"
+#include "toolkit/ResourceManager.h"
 #include "toolkit/SliderUI.h"
 
 using testsupport::FakeOsConfLib;
@@ -247,6 +248,39 @@ TEST(HeadsetLightReports, ChannelsAreScaledCappedAndOrdered)
     EXPECT_EQ(reports[0].values[6], 0) << "brightness 0 sends 0";
     EXPECT_EQ(reports[1].values[6], 0) << "the second half repeats light 6 in its last byte";
     EXPECT_EQ(reports[1].values[5], 247);
+}
+
+// The library cannot make some effects heard (no sound server that runs them): each panel says
+// so for its own effects in its note, and every control works as before.
+TEST_F(HeadsetPage, EffectsTheLibraryCannotMakeHeardAreNamedInTheirPanelsNoteAndNothingElseChanges)
+{
+    const struct {
+        const char* what;
+        const char16_t* unavailable;
+        const char* equaliserNote;
+        const char* voiceNote;
+        const char* surroundNote;
+    } cases[] = {
+        {"all heard", u"0", "", "", ""},
+        {"no sound server", u"131087", "hs_eq_unavailable", "hs_voice_unavailable", "hs_surround_unavailable"},
+        {"room effect only", u"4", "", "", "hs_surround_unavailable"},
+    };
+    auto text = [](const char* key) { return std::string(*key ? CResourceManager::GetInstance().GetText(key) : ""); };
+    int level = 3;
+    for (const auto& c : cases) {
+        fake.store["GetUnavailableFeature"] = c.unavailable;
+        Connect();
+        EXPECT_EQ(std::string(Find("6533_audio_note")->GetText()), text(c.equaliserNote)) << c.what;
+        EXPECT_EQ(std::string(Find("magic_audio_note")->GetText()), text(c.voiceNote)) << c.what;
+        EXPECT_EQ(std::string(Find("surround_audio_note")->GetText()), text(c.surroundNote)) << c.what;
+        EXPECT_TRUE(Find("6533_eq_layout")->IsEnabled()) << c.what;
+        EXPECT_TRUE(Find("magic_layout")->IsEnabled()) << c.what;
+        EXPECT_TRUE(Find("surround_layout")->IsEnabled()) << c.what;
+        Drag("6533_eq_hz_slider_5", ++level);
+        EXPECT_EQ(WrittenBand(5), level) << c.what;
+        window->DestroyWindow();
+        window.reset();
+    }
 }
 
 TEST(HeadsetPageWithoutLibrary, SoundControlsAreDisabledWithANoteAndThePageWorks)

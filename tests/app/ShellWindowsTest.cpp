@@ -59,7 +59,7 @@ TEST_F(ShellWindows, ALanguageChosenInSettingsSwitchesEveryOpenWindowAtOnce)
     Open();
     sim->Plug("mouse");
     ScanOnce();
-    ASSERT_EQ(window->Languages().CurrentIndex(), 0) << "the locale-less test starts in the first language";
+    ASSERT_EQ(window->Languages().CurrentIndex(), 0) << "the test's Chinese locale starts in the first language";
     std::string settingsTitle, aboutVersion, statusLine, mainCaption;
     int settingsIndex = -1;
     WhileModal([&] {

@@ -150,6 +150,18 @@ TEST_F(AudioBridgeTest, FailedInitAndShortFeatureListsAreReportedAndTheRestRuns)
     EXPECT_EQ(fresh.Playback().feature6, 66);
 }
 
+TEST_F(AudioBridgeTest, TheEffectsTheLibraryCannotMakeHeardAreReadOnceAndALibraryThatDoesNotSayHasNone)
+{
+    bridge.InitAudioLibrary();
+    EXPECT_EQ(bridge.UnavailableEffects(), 0);
+
+    FakeOsConfLib::Install();
+    fake.store["GetUnavailableFeature"] = u"131086";
+    AudioDriverBridge fresh;
+    fresh.InitAudioLibrary();
+    EXPECT_EQ(fresh.UnavailableEffects(), 0x2000E);
+}
+
 TEST(AudioBridgeLoad, AMissingLibraryMakesNoCall)
 {
     testsupport::TempFolder program;

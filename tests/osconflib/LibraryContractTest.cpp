@@ -110,6 +110,18 @@ TEST_F(LibraryContract, SettingsReadAsFailedUntilWrittenThenAsWritten)
     EXPECT_EQ(calls.Read(capture, u"GetAAMaxVol"), "100");
 }
 
+// The program turns the equaliser on with a preset and moves single bands without it: a band
+// moved off 0 turns it on, the defaults of a fresh start do not.
+TEST_F(LibraryContract, ABandMovedOffZeroTurnsTheEqualiserOn)
+{
+    ASSERT_EQ(calls.WriteInteger(playback, u"Enable_EQ_GFX", 0), OSCONF_RESULT_OK);
+    ASSERT_EQ(calls.WriteInteger(playback, u"EQ_Slider6", 0), OSCONF_RESULT_OK);
+    EXPECT_EQ(calls.Read(playback, u"Enable_EQ_GFX"), "0");
+    ASSERT_EQ(calls.WriteInteger(playback, u"EQ_Slider6", 12), OSCONF_RESULT_OK);
+    EXPECT_EQ(calls.Read(playback, u"Enable_EQ_GFX"), "1");
+    EXPECT_EQ(calls.Read(playback, u"EQ_Slider6"), "12");
+}
+
 TEST_F(LibraryContract, EachEncodingIsReadBackAsDecimalTextAndKeptAcrossRestarts)
 {
     ASSERT_EQ(calls.WriteFloat(capture, u"VolumeScalarControl", 0.29f, -1), OSCONF_RESULT_OK);

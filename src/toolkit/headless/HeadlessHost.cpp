@@ -210,8 +210,10 @@ bool CHeadlessHost::LoadImage(const std::string& path, TImageInfo& image)
     return svg ? ReadSvgSize(path, image.nX, image.nY) : ReadPngSize(path, image.nX, image.nY);
 }
 
-SIZE CHeadlessHost::MeasureText(const std::string& text, const TFontInfo&, int pixelSize)
+SIZE CHeadlessHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)
 {
+    if (m_fonts.measure)
+        return m_fonts.measure(text, font, pixelSize);
     int characters = int(DecodeUtf8(text).size());
     return SIZE{characters * pixelSize * 11 / 20, pixelSize * 13 / 10};
 }
@@ -224,6 +226,12 @@ RECT CHeadlessHost::MonitorRect(const RECT&)
 bool CHeadlessHost::AddFontFile(const std::string& path)
 {
     return std::ifstream(path).good();
+}
+
+void CHeadlessHost::SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)
+{
+    if (m_fonts.substitute)
+        m_fonts.substitute(face, families);
 }
 
 std::unique_ptr<ITrayIconImpl> CHeadlessHost::CreateTrayIcon(std::function<void(UINT)> onMouse)

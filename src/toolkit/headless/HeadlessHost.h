@@ -37,6 +37,13 @@ public:
     // opening to the window).
     const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
+    // Measures text and maps faces with real fonts from now on; without them a character is
+    // 0.55 of the pixel size wide and faces are not mapped.
+    struct FontMetrics {
+        std::function<SIZE(const std::string& text, const TFontInfo& font, int pixelSize)> measure;
+        std::function<void(const std::string& face, const std::vector<std::string>& families)> substitute;
+    };
+    void SetFontMetrics(FontMetrics metrics) { m_fonts = std::move(metrics); }
 
     uint64_t NowMs() override { return m_now; }
     void WakeUp() override;
@@ -48,6 +55,7 @@ public:
     RECT MonitorRect(const RECT& rc) override;
     POINT CursorPos() override { return m_cursor; }
     bool AddFontFile(const std::string& path) override;
+    void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families) override;
     std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) override;
 
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
@@ -73,6 +81,7 @@ private:
     std::vector<TrayMenuItem> m_trayMenu;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
+    FontMetrics m_fonts;
     std::mutex m_wakeLock;
     std::condition_variable m_woken;
     bool m_wakePending = false;

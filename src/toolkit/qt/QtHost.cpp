@@ -3,6 +3,7 @@
 #include "toolkit/MessageQueue.h"
 #include "toolkit/WindowWnd.h"
 #include "toolkit/qt/QtAccessible.h"
+#include "toolkit/qt/QtFontMetrics.h"
 #include "toolkit/qt/QtImage.h"
 #include "toolkit/qt/QtPainter.h"
 #include "toolkit/qt/QtPopupGuard.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -185,11 +185,7 @@ bool CQtHost::LoadImage(const std::string& path, TImageInfo& image)
 
 SIZE CQtHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)
 {
-    QFont qfont(QString::fromStdString(font.sFontName));
-    qfont.setPixelSize(std::max(1, pixelSize));
-    qfont.setBold(font.bBold);
-    QFontMetrics metrics(qfont);
-    return SIZE{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    return CQtFontMetrics::MeasureText(text, font, pixelSize);
 }
 
 RECT CQtHost::MonitorRect(const RECT& rc)
@@ -231,11 +227,7 @@ bool CQtHost::AddFontFile(const std::string& path)
 
 void CQtHost::SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)
 {
-    QStringList list;
-    for (const std::string& family : families)
-        list << QString::fromStdString(family);
-    QFont::removeSubstitutions(QString::fromStdString(face));
-    QFont::insertSubstitutions(QString::fromStdString(face), list);
+    CQtFontMetrics::SubstituteFontFace(face, families);
 }
 
 std::unique_ptr<ITrayIconImpl> CQtHost::CreateTrayIcon(std::function<void(UINT)> onMouse)

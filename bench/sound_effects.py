@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""The headset's sound effects on PipeWire: what their DSP costs and the delay each chain adds.
+
+Starts a PipeWire of its own (with WirePlumber and a private session bus, in a fresh runtime
+folder) with the headset's stand-ins, loads the built libosConfLib.so in this process with a
+simulated headset (so the chains run on this process's PipeWire thread), then:
+- CPU: plays 48 kHz stereo noise through the playback chain for a while and reads this
+  process's CPU time, with the equaliser alone and with every playback effect on; the
+  microphone chain likewise with the voice changer;
+- delay: plays a click through a chain and straight past it in one stream, records both in one
+  stream, and finds the click's offset between the two.
+
+    /usr/bin/python3 bench/sound_effects.py [build folder]
+"""
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "osconflib"))
+import tones  # noqa: E402
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+RATE = 48000
+SINK, SOURCE = "qv742-headset-output", "qv742-headset-microphone"
+EFFECT_SINK, EFFECT_MIC = "qv742-effects-sink", "qv742-effects-microphone"
+RUN_SECONDS = 10
+
+
+class Server:
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="qv742-sound-bench-")
+        run = os.path.join(self.folder, "run")
+        os.makedirs(run, mode=0o700)
+        os.environ.update({"XDG_RUNTIME_DIR": run, "HOME": self.folder,
+                           "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + run + "/bus",
+                           "XDG_DATA_HOME": os.path.join(self.folder, "data"), "QV742_SIM": "headset"})
+        self.processes = [self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      "--address=" + os.environ["DBUS_SESSION_BUS_ADDRESS"]])]
+        self.processes.append(self.start(["pipewire"]))
+        self.wait(lambda: os.path.exists(os.path.join(run, "pipewire-0")))
+        self.processes.append(self.start(["wireplumber"]))
+        for name, cls, pos in ((SINK, "Audio/Sink", "FL FR"), (SOURCE, "Audio/Source/Virtual", "MONO")):
+            subprocess.run(["pw-cli", "create-node", "adapter",
+                            "{ factory.name = support.null-audio-sink node.name = %s media.class = %s "
+                            "object.linger = true audio.position = [ %s ] }" % (name, cls, pos)],
+                           stdout=subprocess.DEVNULL, check=True)
+
+    def start(self, args):
+        return subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def wait(done, polls=500):
+        for _ in range(polls):
+            if done():
+                return True
+            time.sleep(0.02)
+        raise SystemExit("timed out waiting for the server")
+
+    def linked(self, output, input_):
+        text = subprocess.run(["pw-link", "-l"], capture_output=True, text=True).stdout
+        return ("%s\n  |-> %s\n" % (output, input_)) in text or any(
+            block.startswith(output + "\n") and ("  |-> " + input_) in block for block in text.split("\n" + output))
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.send_signal(signal.SIGTERM)
+            process.wait()
+
+
+class Record(ctypes.Structure):
+    _fields_ = [("word0", ctypes.c_uint32), ("type", ctypes.c_uint32), ("word2", ctypes.c_uint32),
+                ("state", ctypes.c_uint32)]
+
+
+class Library:
+    def __init__(self):
+        self.lib = ctypes.CDLL(os.path.join(BUILD, "SDK", "libosConfLib.so"))
+        # The record travels by value.
+        self.lib.PropertyControl.argtypes = [Record, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int32]
+        if self.lib.ConfLibInit() not in (0,):
+            raise SystemExit("ConfLibInit failed")
+        self.devices = {}
+        for name, index in (("playback", 0), ("capture", 1)):
+            record = Record()
+            self.lib.GetDeviceById(index, 0, ctypes.byref(record))
+            self.devices[name] = record
+
+    def write(self, device, name, value):
+        # The library's names are UTF-16: build them by hand, as wchar_t is 32-bit here.
+        name16 = (ctypes.c_uint16 * (len(name) + 1))(*[ord(c) for c in name], 0)
+        buffer = (ctypes.c_uint8 * 1024)()
+        ctypes.memmove(buffer, ctypes.byref(ctypes.c_int32(value)), 4)
+        pointer = ctypes.c_void_p(ctypes.addressof(buffer))
+        result = self.lib.PropertyControl(self.devices[device], ctypes.addressof(name16),
+                                          ctypes.addressof(pointer), None, 1)
+        if result != 0:
+            raise SystemExit("writing %s failed: %d" % (name, result))
+
+
+def cpu_seconds():
+    with open("/proc/self/stat") as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def noise_file(folder, channels):
+    path = os.path.join(folder, "noise%d.wav" % channels)
+    samples = (np.random.default_rng(1).standard_normal((RUN_SECONDS * RATE, channels)) * 0.05).astype("<f4")
+    tones.write_wav(path, samples, RATE)
+    return path
+
+
+def cpu_percent(server, play):
+    before_cpu, before = cpu_seconds(), time.monotonic()
+    play()
+    return 100.0 * (cpu_seconds() - before_cpu) / (time.monotonic() - before)
+
+
+def play_into(target, path, links=None):
+    args = ["pw-play", "--target", "0" if links else target, "-P", "{ node.name = qv742-bench-player }", path]
+    player = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for output, input_ in links or []:
+        for _ in range(200):
+            if subprocess.run(["pw-link", output, input_], capture_output=True).returncode == 0:
+                break
+            time.sleep(0.02)
+    player.wait()
+
+
+def delay_ms(server, folder, through, past, record_links):
+    """Plays a click on FL through the chain and on FR past it; records both in one stream."""
+    click = np.zeros((RATE, 2), dtype="<f4")
+    click[RATE // 4, :] = 0.5
+    click_path = os.path.join(folder, "click.wav")
+    tones.write_wav(click_path, click, RATE)
+    recording = os.path.join(folder, "delay.wav")
+    recorder = subprocess.Popen(["pw-record", "--target", "0", "-P", "{ node.name = qv742-bench-recorder }",
+                                 "--format", "f32", "--rate", str(RATE), "--channels", "2", recording],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for output, input_ in record_links:
+        server.wait(lambda: subprocess.run(["pw-link", output, input_], capture_output=True).returncode == 0
+                    or server.linked(output, input_))
+    play_into(None, click_path, [("qv742-bench-player:output_FL", through),
+                                 ("qv742-bench-player:output_FR", past)])
+    time.sleep(0.5)
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait()
+    samples, _ = tones.read_samples(recording)
+    left, right = np.abs(samples[:, 0]), np.abs(samples[:, 1])
+    if left.max() == 0 or right.max() == 0:
+        return float("nan")
+    first = lambda channel: int(np.argmax(channel > channel.max() * 0.3))
+    return 1000.0 * (first(left) - first(right)) / RATE
+
+
+def main():
+    server = Server()
+    library = None
+    try:
+        library = Library()
+        server.wait(lambda: server.linked("qv742-effects-output:output_FL", SINK + ":playback_FL"))
+        folder = server.folder
+        stereo, mono = noise_file(folder, 2), noise_file(folder, 1)
+        idle = cpu_percent(server, lambda: time.sleep(3))
+        print("idle, chains loaded: %.2f %% of one core" % idle)
+        library.write("playback", "Enable_EQ_GFX", 1)
+        for band in range(1, 11):
+            library.write("playback", "EQ_Slider%d" % band, 6 if band % 2 else -6)
+        time.sleep(0.5)
+        equaliser = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
+        print("playback, equaliser alone, 48 kHz stereo: %.2f %% of one core" % equaliser)
+        library.write("playback", "Enable_RFX_GFX", 1)
+        library.write("playback", "RFX_ENVIRONMENT", 7)
+        library.write("playback", "RFX_ROOMSIZE", 50)
+        server.wait(lambda: "reverb:" in subprocess.run(["pw-dump", EFFECT_SINK], capture_output=True,
+                                                          text=True).stdout)
+        every = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
+        print("playback, equaliser and room effect, 48 kHz stereo: %.2f %% of one core" % every)
+        mic_delay_args = (server, folder, SOURCE + ":input_MONO", SINK + ":playback_FR",
+                          [(EFFECT_MIC + ":capture_MONO", "qv742-bench-recorder:input_FL"),
+                           (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")])
+        print("microphone chain delay (voice changer off): %.1f ms" % delay_ms(*mic_delay_args))
+        library.write("capture", "Enable_MAGICVOICE", 1)
+        library.write("capture", "MagicVoice_Selection", 0)
+        server.wait(lambda: "voice:" in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
+                                                         capture_output=True, text=True).stdout)
+        recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        voice = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
+                                                                    SOURCE + ":input_MONO")]))
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait()
+        print("microphone, voice changer, 48 kHz mono: %.2f %% of one core" % voice)
+        print("every effect (playback + microphone): %.2f %% of one core" % (every + voice))
+        print("playback chain delay: %.1f ms" % delay_ms(
+            server, folder, EFFECT_SINK + ":playback_FL", SINK + ":playback_FR",
+            [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
+             (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
+        print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(*mic_delay_args))
+    finally:
+        # The chains' thread goes before the server and the interpreter.
+        if library:
+            library.lib.ConfLibUnInit()
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Makes test tones and measures recordings of them.
+
+tones.py make FILE SECONDS AMPLITUDE FREQ...   a stereo 48 kHz 32-bit float WAV file: the sum of
+    sines at the frequencies, each of that amplitude, on both channels
+tones.py levels FILE CHANNEL FREQ...           the level in dBFS of each frequency, one a line
+tones.py pitch FILE CHANNEL                    the strongest frequency in Hz
+tones.py burst FILE SECONDS AMPLITUDE FREQ     a tone of that length, then a second of silence
+tones.py tail FILE CHANNEL                     the level in dB, against the tone's, of what is
+    heard from 100 to 500 ms after a recorded burst ends
+
+A recording is measured over its loudest second (the steady part of a tone played into it),
+through a Hann window; a tone's level is its spectral peak near the frequency, so a recording
+that starts late or carries silence around the tone measures the same.
+"""
+import sys
+import wave
+
+import numpy as np
+
+
+def read_samples(path):
+    # sox and pw-record write 32-bit float WAV (format 3), which the wave module refuses.
+    with open(path, "rb") as file:
+        data = file.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise SystemExit("not a WAV file: " + path)
+    offset, channels, rate, bits, fmt, samples = 12, 1, 48000, 32, 3, None
+    while offset + 8 <= len(data):
+        tag, size = data[offset:offset + 4], int.from_bytes(data[offset + 4:offset + 8], "little")
+        body = data[offset + 8:offset + 8 + size]
+        if tag == b"fmt ":
+            fmt = int.from_bytes(body[0:2], "little")
+            channels = int.from_bytes(body[2:4], "little")
+            rate = int.from_bytes(body[4:8], "little")
+            bits = int.from_bytes(body[14:16], "little")
+            if fmt == 0xFFFE:
+                fmt = int.from_bytes(body[24:26], "little")
+        elif tag == b"data":
+            if fmt == 3 and bits == 32:
+                samples = np.frombuffer(body[: len(body) // 4 * 4], dtype="<f4")
+            elif fmt == 1 and bits == 16:
+                samples = np.frombuffer(body[: len(body) // 2 * 2], dtype="<i2") / 32768.0
+            elif fmt == 1 and bits == 32:
+                samples = np.frombuffer(body[: len(body) // 4 * 4], dtype="<i4") / 2147483648.0
+            else:
+                raise SystemExit("unsupported WAV encoding")
+        offset += 8 + size + (size & 1)
+    if samples is None:
+        raise SystemExit("no data in " + path)
+    frames = len(samples) // channels
+    return samples[: frames * channels].reshape(frames, channels).astype(np.float64), rate
+
+
+def loudest_second(signal, rate):
+    window = rate
+    if len(signal) <= window:
+        return signal
+    step = rate // 10
+    energies = [np.sum(signal[i:i + window] ** 2) for i in range(0, len(signal) - window, step)]
+    # The middle of the loudest stretch: away from a tone's start and end.
+    best = max(range(len(energies)), key=lambda i: energies[i])
+    start = best * step
+    return signal[start:start + window]
+
+
+def spectrum(segment):
+    window = np.hanning(len(segment))
+    # Amplitude of a full-scale sine reads 1.0 (0 dBFS) at its bin.
+    return np.abs(np.fft.rfft(segment * window)) * 2.0 / np.sum(window)
+
+
+def write_wav(path, samples, rate):
+    """Writes frames x channels samples as a 32-bit float WAV file."""
+    frames = np.asarray(samples, dtype="<f4")
+    channels = frames.shape[1]
+    data = frames.tobytes()
+    fmt = (3).to_bytes(2, "little") + channels.to_bytes(2, "little") + rate.to_bytes(4, "little")
+    fmt += (rate * 4 * channels).to_bytes(4, "little") + (4 * channels).to_bytes(2, "little")
+    fmt += (32).to_bytes(2, "little")
+    body = b"WAVE" + b"fmt " + len(fmt).to_bytes(4, "little") + fmt
+    body += b"data" + len(data).to_bytes(4, "little") + data
+    with open(path, "wb") as file:
+        file.write(b"RIFF" + len(body).to_bytes(4, "little") + body)
+
+
+def write_tones(path, seconds, amplitude, frequencies, rate=48000):
+    t = np.arange(int(seconds * rate)) / rate
+    mono = sum(amplitude * np.sin(2 * np.pi * f * t) for f in frequencies)
+    write_wav(path, np.stack([mono, mono], axis=1), rate)
+
+
+def tail_level(signal, rate):
+    peak = np.max(np.abs(signal))
+    if peak == 0:
+        return -240.0
+    end = int(np.nonzero(np.abs(signal) > peak * 0.5)[0][-1])
+    tail = signal[end + rate // 10:end + rate // 2]
+    rms = np.sqrt(np.mean(tail ** 2)) if len(tail) else 0.0
+    return 20 * np.log10(max(rms, 1e-12) / (peak / np.sqrt(2)))
+
+
+def main():
+    command = sys.argv[1]
+    if command == "make":
+        write_tones(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), [float(f) for f in sys.argv[5:]])
+        return
+    if command == "burst":
+        rate = 48000
+        t = np.arange(int(float(sys.argv[3]) * rate)) / rate
+        tone = float(sys.argv[4]) * np.sin(2 * np.pi * float(sys.argv[5]) * t)
+        mono = np.concatenate([tone, np.zeros(rate)])
+        write_wav(sys.argv[2], np.stack([mono, mono], axis=1), rate)
+        return
+    path, channel = sys.argv[2], int(sys.argv[3])
+    samples, rate = read_samples(path)
+    if command == "tail":
+        print("%.3f" % tail_level(samples[:, channel], rate))
+        return
+    segment = loudest_second(samples[:, channel], rate)
+    magnitudes = spectrum(segment)
+    hz_per_bin = rate / len(segment)
+    if command == "pitch":
+        peak = int(np.argmax(magnitudes[1:])) + 1
+        # Parabolic interpolation of the log magnitudes around the peak bin.
+        a, b, c = np.log(magnitudes[peak - 1:peak + 2] + 1e-20)
+        shift = 0.5 * (a - c) / (a - 2 * b + c)
+        print("%.3f" % ((peak + shift) * hz_per_bin))
+        return
+    for text in sys.argv[4:]:
+        centre = int(round(float(text) / hz_per_bin))
+        near = magnitudes[max(centre - 2, 0):centre + 3]
+        print("%.3f" % (20 * np.log10(max(np.max(near), 1e-12))))
+
+
+if __name__ == "__main__":
+    main()
