@@ -73,9 +73,18 @@ public:
         for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
              std::chrono::steady_clock::now() < until && m_sway->Running() && m_ipc.empty();) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0 && fs::exists(folder + "/wayland-1"))
-                    m_ipc = entry.path().string();
+            std::string ipc, socket;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("sway-ipc.", 0) == 0)
+                    ipc = entry.path().string();
+                else if (name.rfind("wayland-", 0) == 0 && entry.is_socket())
+                    socket = entry.path().string();
+            }
+            if (!ipc.empty() && !socket.empty()) {
+                m_ipc = ipc;
+                m_socket = socket;
+            }
         }
         if (m_ipc.empty())
             m_failure = "Sway did not start: " + m_sway->Output();
@@ -92,7 +101,7 @@ public:
 
     bool Running() const { return !m_ipc.empty(); }
     const std::string& Failure() const { return m_failure; }
-    std::string Socket() const { return m_folder + "/wayland-1"; }
+    const std::string& Socket() const { return m_socket; }
     const std::string& IpcSocket() const { return m_ipc; }
 
     // swaymsg's answer to arguments ("-t get_tree").
@@ -112,6 +121,7 @@ public:
 private:
     std::string m_folder;
     std::string m_ipc;
+    std::string m_socket;
     std::string m_failure;
     std::unique_ptr<ProgramRun> m_sway;
 };
