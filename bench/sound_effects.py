@@ -176,7 +176,7 @@ def main():
         equaliser = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
         print("playback, equaliser alone, 48 kHz stereo: %.2f %% of one core" % equaliser)
         library.write("playback", "Enable_RFX_GFX", 1)
-        library.write("playback", "RFX_ENVIRONMENT", 7)
+        library.write("playback", "RFX_ENVIRONMENT", 2)
         library.write("playback", "RFX_ROOMSIZE", 50)
         server.wait(lambda: "reverb:" in subprocess.run(["pw-dump", EFFECT_SINK], capture_output=True,
                                                           text=True).stdout)

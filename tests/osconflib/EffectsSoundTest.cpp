@@ -294,16 +294,16 @@ TEST_F(EffectsSound, TheRoomEffectRingsOnAfterTheSoundStopsLongerInALargerRoom)
         return Measured({kPython, Tones(), "tail", recording, "0"});
     };
     EXPECT_LT(tail(), -90.0) << "room effect off";
-    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 7), OSCONF_RESULT_OK); // concert hall
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 2), OSCONF_RESULT_OK); // concert hall
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 0), OSCONF_RESULT_OK);
     ASSERT_EQ(calls.WriteInteger(m_playback, u"Enable_RFX_GFX", 1), OSCONF_RESULT_OK);
     ASSERT_TRUE(PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 0; }));
     const double small = tail();
-    EXPECT_GT(small, -60.0) << "a small concert hall";
+    EXPECT_GT(small, -60.0) << "a concert hall";
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 100), OSCONF_RESULT_OK);
     ASSERT_TRUE(
-        PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.4; }));
-    EXPECT_GT(tail(), small + 1.0) << "a large concert hall rings longer";
+        PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.9; }));
+    EXPECT_GT(tail(), small + 1.0) << "a concert hall twice the size rings longer";
 }
 
 } // namespace
