@@ -2,6 +2,8 @@
 # make test       installs what is missing, builds, runs every test
 # make test-asan  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make test-tsan the same tests built with ThreadSanitizer
+# make test-kernel runs the hidraw tests and the program on a real Linux kernel in a virtual
+#                 machine (QEMU, TCG; Debian's kernel package; see docs/hid.md)
 # make bench      builds the benchmarks and runs them
 # make fuzz       builds the libFuzzer targets with clang into build-fuzz/
 # make install    builds and installs under PREFIX (default /usr/local), staged under DESTDIR if set
@@ -20,7 +22,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: setup build run test test-asan test-tsan bench fuzz install package clean
+.PHONY: setup build run test test-kernel test-asan test-tsan bench fuzz install package clean
 
 setup:
 	@bash scripts/setup.sh
@@ -33,7 +35,11 @@ run: build
 	QV742_SIM=$${QV742_SIM:-mouse} ./$(BUILD)/qv742-core
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE kernel
+
+test-kernel: build
+	@bash scripts/kernel/prepare.sh $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure -L kernel
 
 test-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQV742_SANITIZE=ON

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libjsoncpp-dev libpugixml-dev libudev-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev libxcb1-dev
   clang libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk
   libx11-dev libxtst-dev
@@ -16,6 +16,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi
+  qemu-system-x86 busybox-static udev cpio linux-libc-dev
+  sway grim libwayland-dev
   pipewire pipewire-bin wireplumber libpipewire-0.3-dev sox python3-numpy
   rubberband-ladspa swh-plugins
 )

@@ -8,7 +8,7 @@ _qv742_ctl()
     done
     local settings="dpi dpi-enabled stage rate liftoff debounce sleep deep-sleep wireless-sleep wireless-deep-sleep light-mode light-colour"
     case "${words[0]}:${#words[@]}" in
-    :0) COMPREPLY=($(compgen -W "list get set profile descriptor --json --timeout --help" -- "$cur")) ;;
+    :0) COMPREPLY=($(compgen -W "list get set profile descriptor --json --timeout --force --help" -- "$cur")) ;;
     get:1) COMPREPLY=($(compgen -W "${settings/dpi-enabled /}" -- "$cur")) ;;
     set:1) COMPREPLY=($(compgen -W "$settings" -- "$cur")) ;;
     set:3)

@@ -165,9 +165,14 @@ CMainWnd::~CMainWnd()
 
 int CMainWnd::DpiForMonitor(const RECT& monitor)
 {
-    int width = monitor.right - monitor.left;
-    int height = monitor.bottom - monitor.top;
-    return width > 1500 && height > 960 ? 144 : 96;
+    const int width = monitor.right - monitor.left;
+    const int height = monitor.bottom - monitor.top;
+    if (width > 1500 && height > 960)
+        return 144;
+    for (int dpi : {96, 72})
+        if (width >= kLayoutWidth * dpi / 96 && height >= kLayoutHeight * dpi / 96)
+            return dpi;
+    return 48;
 }
 
 int CMainWnd::CheckedDpi(int dpi, const char* windowTag)
@@ -233,6 +238,7 @@ void CMainWnd::InitWindow()
     platform::DebugOutput("InitWindow");
     CResourceManager::GetInstance().SetTextQueryInterface(this);
     SetIcon(107);
+    ApplyScale();
     m_tray.CreateTrayIcon(GetHWND(), 107, "QV742-CORE");
     m_hookSink = std::make_unique<HookMessageSink>(GetHWND(), [this](POINT screen) { return IsOnStopButton(screen); });
     ObserverImpl::SkinChanged().AddReceiver(this);
@@ -276,16 +282,22 @@ void CMainWnd::OnWindowInit()
                 if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
                     window->m_audio.OnRecord(dataId, data);
             },
-            [hwnd = GetHWND()](int action, const std::string& device) {
+            [hwnd = GetHWND()](int action, const std::string& device, int64_t request) {
                 // On the UI thread, like everything the user does; dropped once the window is gone.
-                CMessageQueue::Instance().PostTask([hwnd, action, device] {
-                    if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
-                        window->OnSimControl(action, device);
+                CMessageQueue::Instance().PostTask([hwnd, action, device, request] {
+                    auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd));
+                    if (!window)
+                        return;
+                    const bool acted = window->OnSimControl(action, device);
+                    if (request != 0)
+                        window->m_bus.Broadcast(MessageBusBridge::kSimReplyMessage, static_cast<uint64_t>(request),
+                                                acted ? 1 : 0);
                 });
             });
     }
     m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
+    SetTrayMenu();
     m_devices->PrebuildPages();
     PreparePanels();
     ShowWindow(false, false);
@@ -399,8 +411,8 @@ bool CMainWnd::OpenMusicWnd(AudioStyleSet& styles)
 {
     MusicWnd editor;
     editor.SetStyles(styles);
-    // A pop-up tool window owned by the main window, titled with two blanks.
-    if (!editor.Create(GetHWND(), "  ", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, MusicWnd::kWidth, MusicWnd::kHeight))
+    // A pop-up tool window owned by the main window.
+    if (!editor.Create(GetHWND(), "QV742-CORE — audio lighting", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, MusicWnd::kWidth, MusicWnd::kHeight))
         return false;
     editor.SetDpi(m_dpi);
     editor.CenterWindow();
@@ -510,8 +522,7 @@ void CMainWnd::OnClick(TNotifyUI& msg)
 {
     const std::string name = msg.pSender ? std::string(msg.pSender->GetName()) : std::string();
     if (EqualsNoCase(name, "closebtn")) {
-        CloseAuxiliaryWindows();
-        HideToTray();
+        OnCloseButton();
     } else if (EqualsNoCase(name, "nodevice_ok_btn") || EqualsNoCase(name, "errordevice_ok_btn")) {
         HideToTray();
     } else if (EqualsNoCase(name, "errordevice_connect_btn")) {
@@ -643,7 +654,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             device->SetPointerOverWindow(m_windowActive);
     } else if (uMsg == m_messages.instance) {
         platform::DebugOutput("软件标示 " + std::to_string(uMsg));
-        FirstShow();
+        if (lParam == kInstanceQuit) {
+            CloseAuxiliaryWindows();
+            Close(0);
+        } else {
+            FirstShow();
+        }
     } else if (uMsg == m_messages.lightControlRequest) {
         m_handover->OnRequest(wParam, lParam);
     } else if (uMsg == m_messages.workToolQuery) {
@@ -696,6 +712,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnSynchroChanged();
     } else if (uMsg == LanguageChangedMessage) {
         m_languages.ApplyLanguage(static_cast<int>(wParam), m_pm);
+        SetTrayMenu();
         for (COrlithUSBDevice* device : m_devices->Mice())
             device->RefreshPage();
         for (COrlithUSBDevice* device : m_devices->Keyboards())
@@ -858,19 +875,53 @@ void CMainWnd::OnMenuCommand(const MenuCmd* command)
 
 void CMainWnd::Rescale()
 {
-    bool visible = IsVisible() && !IsMinimized();
-    m_dpi = CheckedDpi(DpiForMonitor(MonitorRectOf(GetHWND())), "MAIN_WND");
-    CPaintManagerUI::SetAllDPI(96);
-    SetWindowPos(0, 0, kLayoutWidth, kLayoutHeight, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
-    CPaintManagerUI::SetAllDPI(m_dpi);
-    CenterWindow();
-    ShowWindow(visible, false);
+    // Sizing leaves the window as it was, shown, minimised or hidden; a desktop that places
+    // windows itself (Wayland) ignores the centring, and the size alone keeps it on the screen.
+    if (ApplyScale())
+        CenterWindow();
 }
 
-void CMainWnd::OnSimControl(int action, const std::string& argument)
+bool CMainWnd::ApplyScale()
+{
+    m_dpi = CheckedDpi(DpiForMonitor(MonitorRectOf(GetHWND())), "MAIN_WND");
+    CPaintManagerUI::SetAllDPI(m_dpi);
+    const RECT before = GetWindowRect();
+    const int width = kLayoutWidth * m_dpi / 96;
+    const int height = kLayoutHeight * m_dpi / 96;
+    if (before.right - before.left == width && before.bottom - before.top == height)
+        return false;
+    SetWindowPos(0, 0, width, height, SWP_NOMOVE | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    return true;
+}
+
+void CMainWnd::OnCloseButton()
+{
+    CloseAuxiliaryWindows();
+    const auto ask = [this] {
+        return ShowMessage(GetHWND(), "", WindowCloseChoice::kQuestionKey, m_dpi, true, kMessageQuestion) == 1;
+    };
+    switch (m_closeChoice.OnClose(m_tray.IsAvailable(), ask)) {
+    case WindowCloseChoice::Action::HideToTray:
+        HideToTray();
+        break;
+    case WindowCloseChoice::Action::Minimise:
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case WindowCloseChoice::Action::Quit:
+        Close(0);
+        break;
+    }
+}
+
+void CMainWnd::SetTrayMenu()
+{
+    m_tray.SetMenu(CMenuWnd::ReadItems("menu.xml"));
+}
+
+bool CMainWnd::OnSimControl(int action, const std::string& argument)
 {
     if (!m_simulated)
-        return;
+        return false;
     switch (action) {
     case 0:
         m_simulated->Plug(argument);
@@ -902,11 +953,13 @@ void CMainWnd::OnSimControl(int action, const std::string& argument)
             OnMenuCommand(&command);
         } else if (!ControlDriver::Drive(m_pm, SelectedDevice(), argument)) {
             platform::DebugOutput("sim ui: not played: " + argument);
+            return false;
         }
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 void CMainWnd::NotifyAuxiliaryWindows()
@@ -981,10 +1034,11 @@ void CMainWnd::OpenSettings(bool centred)
     settings.SetOwnerWindow(GetHWND());
     settings.SetLanguageIndex(m_languages.CurrentIndex());
     settings.SetUpdateEntries(BuildUpdateEntries());
-    if (!settings.Create(GetHWND(), "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth, CSetWnd::kHeight))
+    if (!settings.Create(GetHWND(), "QV742-CORE — settings", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth, CSetWnd::kHeight))
         return;
     m_setWnd = &settings;
     settings.SetDpi(m_dpi);
+    settings.SetCloseToTray(m_closeChoice.CloseToTray(), m_tray.IsAvailable());
     if (centred) {
         settings.CenterWindow();
     } else {
@@ -997,6 +1051,8 @@ void CMainWnd::OpenSettings(bool centred)
     }
     settings.ShowModal();
     m_setWnd = nullptr;
+    if (m_tray.IsAvailable() && settings.CloseToTray() != m_closeChoice.CloseToTray())
+        m_closeChoice.SetCloseToTray(settings.CloseToTray());
 }
 
 void CMainWnd::OnUpdaterProgress(WPARAM what, LPARAM value)

@@ -19,6 +19,7 @@
 #include "app/MessageBusBridge.h"
 #include "app/ProfileCommands.h"
 #include "app/ShootCommands.h"
+#include "app/WindowCloseChoice.h"
 #include "platform/CDeviceHook.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/TrayIcon.h"
@@ -128,8 +129,13 @@ public:
     // The skin-changed subject's broadcast: the root takes the colour or the image.
     int Receive(const SkinChangedParam& param) override;
 
-    // The DPI of a monitor: 144 when it is larger than 1500 x 960, else 96.
+    // The DPI of a monitor: 144 when it is larger than 1500 x 960, else 96; on a monitor too
+    // small for the window at 96, the largest of 72 and 48 at which it fits (48 at the least).
     static int DpiForMonitor(const RECT& monitor);
+    // The instance message's lParam from a second start (wake) and from the desktop entry's
+    // "Quit" action (qv742-msg broadcast QV742-CORE 0 2).
+    static constexpr LPARAM kInstanceWake = 1;
+    static constexpr LPARAM kInstanceQuit = 2;
     // One of 48, 72, 96, 120, 144, 168, 192; any other value is reported and becomes 96.
     static int CheckedDpi(int dpi, const char* windowTag);
 
@@ -168,14 +174,21 @@ private:
     void OnMenuCommand(const MenuCmd* command);
     void ShowTrayMenu();
     void Rescale();
+    // Takes the DPI of the window's monitor and the layout's size at that scale; true when the
+    // size changed. Before the first show it makes the first map the final size.
+    bool ApplyScale();
+    // The title bar's close button: to the tray, or minimised or ended where there is none.
+    void OnCloseButton();
+    // The tray menu from "menu.xml" in the current language, where the desktop shows it.
+    void SetTrayMenu();
     void BringToFront();
     void SetPowerQueryPause(int pause);
     void HideToTray();
     // 0 plug, 1 unplug, 2 link, 3 unlink, 4 press the named simulated device, 5 runs its own
     // effect ("NAME:MODE:SPEED"); 6 plays the user action in argument on a control
     // (ControlDriver) or, for "menu NAME", chooses the tray menu's item NAME. Only while
-    // simulated devices are in use.
-    void OnSimControl(int action, const std::string& argument);
+    // simulated devices are in use. False when nothing was done.
+    bool OnSimControl(int action, const std::string& argument);
     void ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device);
     void NotifyAuxiliaryWindows();
     void OnUpdaterProgress(WPARAM what, LPARAM value);
@@ -198,6 +211,7 @@ private:
     bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
     LightSyncThread m_lightSync;
     CTrayIcon m_tray;
+    WindowCloseChoice m_closeChoice{m_settings};
     std::shared_ptr<SimulatedDevices> m_simulated;
     bool m_startThreads = true;
     bool m_systemAwake = true;

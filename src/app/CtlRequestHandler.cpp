@@ -595,8 +595,10 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
 {
     const std::string sub = words.empty() ? std::string() : words[0];
     const bool takesArgument = sub == "select" || sub == "export" || sub == "import";
-    if (!(sub == "list" && words.size() == 1) && !(takesArgument && words.size() == 2))
-        return Outcome::Error("profile takes list, select NAME|N, export PATH or import PATH", platform::kCtlUsage);
+    const bool replace = sub == "export" && words.size() == 3 && words[2] == platform::kCtlForceWord;
+    if (!(sub == "list" && words.size() == 1) && !(takesArgument && words.size() == 2) && !replace)
+        return Outcome::Error("profile takes list, select NAME|N, export PATH [--force] or import PATH",
+                              platform::kCtlUsage);
     std::string error;
     COrlithMouseDevice* mouse = TargetMouse(error, sub != "list");
     CDeviceProfileUI* panel = mouse ? ProfileCommands::PanelOf(mouse) : nullptr;
@@ -611,13 +613,14 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
         if (!error.empty())
             return Outcome::Error("profile select: " + error);
     } else if (sub == "export") {
-        result = panel->Export(words[1]);
+        result = panel->Export(words[1], replace);
     } else if (sub == "import") {
         result = panel->Import(words[1]);
     }
     if (result != kProfileDone) {
         const std::string key = ProfileResultMessageKey(result);
-        return Outcome::Error("profile " + sub + ": " + (key.empty() ? "nothing was done" : MessageText(key)));
+        const std::string hint = result == kProfileTargetTaken ? " (--force replaces it)" : "";
+        return Outcome::Error("profile " + sub + ": " + (key.empty() ? "nothing was done" : MessageText(key)) + hint);
     }
     Outcome outcome;
     outcome.body["profiles"] = ProfileList(*mouse);

@@ -222,6 +222,9 @@ bool MacroPanelCommands::OnMenuCommand(const std::string& item, COrlithUSBDevice
 
 void MacroPanelCommands::Save(CMacroControlUI& panel, bool fillEmptyDelays)
 {
+    // The user hears before steps are left out; declined, nothing is written.
+    if (panel.EventAt(CMacroControlUI::kMaxRows) && !Dialogs().Confirm("message_text_52"))
+        return;
     const int result = panel.SaveSelectedMacro(fillEmptyDelays);
     if (result == kMacroEventsDropped || result == kMacroFileError)
         Dialogs().Notice(MacroResultMessageKey(result), true);
@@ -320,9 +323,11 @@ void MacroPanelCommands::ImportMacro(CMacroControlUI& panel, COrlithUSBDevice& d
 
 void MacroPanelCommands::ExportMacro(CMacroControlUI& panel)
 {
-    if (panel.SelectedMacroIndex() < 0)
+    const std::vector<std::string> names = panel.MacroNames();
+    const int index = panel.SelectedMacroIndex();
+    if (index < 0)
         return;
-    std::string path;
+    std::string path = index < static_cast<int>(names.size()) ? names[index] + ".mac" : std::string();
     if (!Dialogs().ChooseFileOf(true, kFilterDescription, kFilterPattern, path) || path.empty())
         return;
     const int result = panel.ExportSelectedMacro(path);

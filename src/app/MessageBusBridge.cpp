@@ -66,6 +66,7 @@ bool MessageBusBridge::SendCopyData(const std::string& endpoint, uint64_t wParam
 
 void MessageBusBridge::Run(platform::Event& stop)
 {
+    platform::TerminationSignals::Watching(true);
     while (!stop.Wait(0)) {
         for (size_t ready : m_waiter.Wait({m_bus.Fd(), m_power.Fd(), platform::TerminationSignals::Fd()})) {
             if (ready == 1) {
@@ -80,6 +81,7 @@ void MessageBusBridge::Run(platform::Event& stop)
                 Deliver(*frame);
         }
     }
+    platform::TerminationSignals::Watching(false);
 }
 
 void MessageBusBridge::OnTerminationSignal()
@@ -96,7 +98,7 @@ void MessageBusBridge::Deliver(const platform::BusFrame& frame)
 {
     if (frame.message == kSimControlMessage) {
         if (m_onSimControl && frame.hasData)
-            m_onSimControl(static_cast<int>(frame.wParam), frame.data);
+            m_onSimControl(static_cast<int>(frame.wParam), frame.data, frame.lParam);
         return;
     }
     if (frame.message == platform::kCtlRequestMessage)

@@ -23,11 +23,13 @@ public:
     static constexpr const char* kEndpoint = "QV742-CORE";
     // wParam: 0 plug, 1 unplug, 2 link, 3 unlink, 4 press, 5 effect; data: the device name
     // ("NAME:MODE:SPEED" for effect). 6: a user action played on a control (data: the action,
-    // see ControlDriver).
+    // see ControlDriver). lParam, when not 0, asks for a kSimReplyMessage broadcast.
     static constexpr const char* kSimControlMessage = "QV742-SIM-CONTROL";
+    // wParam: the request's lParam; lParam: 1 when the program acted on it, 0 when it did nothing.
+    static constexpr const char* kSimReplyMessage = "QV742-SIM-REPLY";
 
     using CopyDataHandler = std::function<void(uint32_t dataId, const std::string& data)>;
-    using SimControlHandler = std::function<void(int action, const std::string& device)>;
+    using SimControlHandler = std::function<void(int action, const std::string& device, int64_t request)>;
     // Answers a qv742-ctl request on the UI thread (set before Start).
     using CtlHandler = std::function<platform::CtlReply(const platform::CtlRequest& request)>;
 

@@ -118,9 +118,12 @@ void ProfileCommands::Import(CDeviceProfileUI& panel)
 
 void ProfileCommands::Export(CDeviceProfileUI& panel)
 {
-    std::string path;
+    const std::vector<std::string> names = panel.ProfileNames();
+    const int index = panel.CurrentIndex();
+    std::string path = index >= 0 && index < static_cast<int>(names.size()) ? names[index] + ".json" : std::string();
+    // The save dialog has asked before a chosen file that exists is replaced.
     if (m_dialogs->ChooseFile(true, path) && !path.empty())
-        ShowResult(panel.Export(path));
+        ShowResult(panel.Export(path, true));
 }
 
 void ProfileCommands::Rename(CDeviceProfileUI& panel)

@@ -16,6 +16,7 @@
 #include "ui/InterfaceFonts.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -32,12 +33,28 @@ void WakeRunningInstance()
     platform::MessageBus().Broadcast(wake);
 }
 
+// Another local user may own the folder, or see into it: nothing of ours starts there.
+std::string RuntimeFolderRefusal(const std::string& lockPath)
+{
+    const std::string folder = lockPath.substr(0, lockPath.find_last_of('/'));
+    return "qv742-core: the runtime folder " + folder +
+           " is not yours alone (another owner, group or other access, or a link); nothing was started. "
+           "Remove it, or set XDG_RUNTIME_DIR to a folder of yours with mode 0700.\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A termination request ends the start at once wherever it stands, and closes the window as
+    // the tray's "exit" does once the bus thread watches for it.
+    platform::TerminationSignals::Install();
     platform::SingleInstance instance(kInstanceMessageName);
     if (!instance.Acquire()) {
+        if (instance.FolderRefused()) {
+            std::fprintf(stderr, "%s", RuntimeFolderRefusal(instance.Path()).c_str());
+            return 0;
+        }
         WakeRunningInstance();
         return 0;
     }
@@ -45,8 +62,6 @@ int main(int argc, char** argv)
         std::puts(kNoDisplayMessage);
         return 0;
     }
-    // From here a termination request closes the window as the tray's "exit" does.
-    platform::TerminationSignals::Install();
     auto host = CreateQtHost(argc, argv, kNoDisplayMessage);
     std::string programFolder = platform::Folders::ProgramFolder();
     InterfaceFonts::LoadPrivateFonts(programFolder);

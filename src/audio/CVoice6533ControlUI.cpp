@@ -116,8 +116,7 @@ void CVoice6533ControlUI::AddName(const std::string& name)
         return;
     auto* item = new CListLabelElementUI;
     item->SetFixedHeight(kNameItemHeight);
-    // The user's own text: one that looks like a text key is shown as typed, not translated.
-    item->SetText(name.rfind("%[", 0) == 0 ? (" " + name).c_str() : name.c_str());
+    item->SetUserText(name);
     item->SetUserData(name.c_str());
     combo->Add(item);
 }

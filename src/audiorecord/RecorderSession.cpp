@@ -70,6 +70,8 @@ int RecorderSession::Run()
     // Announces itself: a program that launched it starts it on this report.
     Report(ar::kIdle);
     const int signalFd = m_options.watchSignals ? platform::TerminationSignals::Fd() : -1;
+    if (m_options.watchSignals)
+        platform::TerminationSignals::Watching(true);
     while (!m_end) {
         const auto ready = m_waiter.Wait({m_bus.Fd(), m_programFd, signalFd}, NextTimeoutMs());
         for (size_t index : ready) {

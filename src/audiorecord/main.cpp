@@ -27,12 +27,14 @@ int main(int argc, char** argv)
     // One recorder per user. The program may be looking at the lock just then: a few tries.
     platform::SingleInstance lock(platform::audiorecorder::kLockName);
     bool held = lock.Acquire();
-    for (int attempt = 0; !held && attempt < 3; ++attempt) {
+    for (int attempt = 0; !held && !lock.FolderRefused() && attempt < 3; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         held = lock.Acquire();
     }
     if (!held) {
-        std::fputs("qv742-audiorecord: already running\n", stderr);
+        std::fputs(lock.FolderRefused() ? "qv742-audiorecord: the runtime folder is not this user's alone\n"
+                                        : "qv742-audiorecord: already running\n",
+                   stderr);
         return 0;
     }
     platform::TerminationSignals::Install();

@@ -107,6 +107,12 @@ private:
     void ShowStages();
     void ShowStageChecks(int current);
     void ShowSliderRanges();
+    // Holds the profile's values to what this mouse and its page offer (the sensor's steps, the
+    // options and the lists): a value outside them takes the default profile's value, after the
+    // file as it was is kept aside. True when something was repaired.
+    bool HoldProfileToOfferedValues();
+    bool IsOfferedStage(const DpiStage& stage) const;
+    bool IsOfferedSystemWord(MouseSystemSettings::Word word, int value);
     void ShowSystemSettings();
     void ShowKeyInformation();
     std::string FunctionName(const KeyFunction& function);

@@ -10,6 +10,7 @@
 #include "device/DeviceMessages.h"
 #include "macro/KeyCodeTable.h"
 #include "macro/MacroConfigFile.h"
+#include "platform/AtomicFile.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/EditUI.h"
@@ -360,6 +361,7 @@ void COrlithMouseDevice::RefreshPage()
     if (!GetManager())
         return;
     ShowSliderRanges();
+    HoldProfileToOfferedValues();
     ShowStages();
     ShowSystemSettings();
     ShowKeyInformation();
@@ -377,6 +379,96 @@ void COrlithMouseDevice::ShowSliderRanges()
         if (auto* edit = As<CEditUI>(Control(Indexed("DPI_edit_", i)), "Edit"))
             edit->SetNumberRange(0, MouseSensor::kMaxTypedDpi);
     }
+}
+
+bool COrlithMouseDevice::IsOfferedStage(const DpiStage& stage) const
+{
+    const std::optional<DpiSliderRange> range = m_commands.Sensor().SliderRange();
+    if (!range)
+        return true; // the sensor is not known yet: nothing to hold the stage to
+    const int x = m_commands.Sensor().StageIndex(stage);
+    DpiStage yOnly = stage;
+    yOnly.dpiX = stage.dpiY;
+    const int y = stage.xyMode == 1 ? m_commands.Sensor().StageIndex(yOnly) : x;
+    return x >= range->min && x <= range->max && y >= range->min && y <= range->max;
+}
+
+bool COrlithMouseDevice::IsOfferedSystemWord(MouseSystemSettings::Word word, int value)
+{
+    for (const OptionRow& row : kOptionRows) {
+        if (row.word == word)
+            return value >= 0 && value < row.count;
+    }
+    for (const ComboRow& row : kComboRows) {
+        auto* combo = As<CComboUI>(Control(row.name), "Combo");
+        if (row.word != word || !combo)
+            continue;
+        if (row.word == MouseSystemSettings::LogoLedMode && value == kStoredLogoModeOfItem2)
+            return true;
+        // A time in minutes may be one the mouse keeps that the list does not name (0: never);
+        // it stays within the list's span.
+        int longest = 0;
+        for (int item = 0; item < combo->GetCount(); ++item) {
+            const int offered = row.byUserData ? NumberOf(combo->GetItemAt(item)->GetUserData()) : item;
+            if (offered == value)
+                return true;
+            longest = std::max(longest, offered);
+        }
+        return row.byUserData && value >= 0 && value <= longest;
+    }
+    for (const SliderRow& row : kSliderRows) {
+        if (auto* slider = As<CSliderUI>(Control(row.name), "Slider"); slider && row.word == word)
+            return value >= slider->GetMinValue() && value <= slider->GetMaxValue();
+    }
+    return true;
+}
+
+bool COrlithMouseDevice::HoldProfileToOfferedValues()
+{
+    if (!GetManager())
+        return false;
+    std::vector<DpiStage> stages = m_profile.GetDpiStages();
+    MouseSystemSettings system = m_profile.GetMouseSystem();
+    CMouseProfiledata defaults;
+    bool defaultsRead = false;
+    auto readDefaults = [&] {
+        if (!defaultsRead)
+            defaults.LoadProfile(m_profile.GetDefaultProfilePath());
+        defaultsRead = true;
+    };
+    bool repaired = false;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        if (IsOfferedStage(stages[i]))
+            continue;
+        readDefaults();
+        const std::vector<DpiStage> fallback = defaults.GetDpiStages();
+        if (i < fallback.size() && IsOfferedStage(fallback[i])) {
+            stages[i] = fallback[i];
+            repaired = true;
+        }
+    }
+    for (int word = 0; word < MouseSystemSettings::Count; ++word) {
+        const auto which = static_cast<MouseSystemSettings::Word>(word);
+        if (IsOfferedSystemWord(which, system.words[word]))
+            continue;
+        readDefaults();
+        const uint16_t fallback = defaults.GetMouseSystem().words[word];
+        if (IsOfferedSystemWord(which, fallback)) {
+            system.words[word] = fallback;
+            repaired = true;
+        }
+    }
+    if (!repaired)
+        return false;
+    // The file as the user had it stays beside the repaired one; without that copy it stays.
+    const std::string path = m_profile.GetProfilePath();
+    const bool ownFile = !path.empty() && path != m_profile.GetDefaultProfilePath();
+    if (ownFile && platform::AtomicFile::KeepAside(path).empty())
+        return false;
+    m_profile.SetDpiStages(stages);
+    m_profile.SetMouseSystem(system);
+    SaveProfile();
+    return true;
 }
 
 void COrlithMouseDevice::ShowStages()
@@ -470,7 +562,7 @@ void COrlithMouseDevice::ShowKeyInformation()
         auto* row = new CListContainerElementUI;
         row->SetFixedHeight(25);
         auto* name = new CLabelUI;
-        name->SetFixedWidth(100);
+        name->SetFixedWidth(116);
         name->SetTextColor(kKeyTitleColour);
         name->SetText(title.c_str());
         auto* text = new CLabelUI;

@@ -20,7 +20,7 @@ std::string LogFilePath()
 
 void WriteLogLine(const std::string& path, const std::string& message, const std::tm& localTime)
 {
-    // Never through a link out of the user data folder: such a link is kept aside and replaced.
+    // Never through a link, even one to another file of the user's: it is kept aside and replaced.
     std::string line = FormatLogTimestamp(localTime) + message + "\n";
     if (!platform::FileAccess::Append(path, line, kLogSizeLimit))
         std::fputs("unable to open log file\n", stderr);

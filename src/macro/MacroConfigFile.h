@@ -22,7 +22,7 @@ struct MacroEntry {
 class MacroConfigFile {
 public:
     // False, with no entries, when the file is missing or unusable (not JSON, no "MacroInfo"
-    // array, too large, unreadable, a link out of its folder). An unusable file is kept aside
+    // array, too large, unreadable, a link in its place). An unusable file is kept aside
     // first; when that fails mayWrite is false and Write refuses to replace it.
     bool Read(const std::string& path);
     // Takes the index from a parsed document (Read without the file); false when it is none.

@@ -1,6 +1,7 @@
 #include "macro/MacroLibrary.h"
 
 #include "macro/MacroFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "profile/FilePaths.h"
 #include "profile/NameRules.h"
@@ -25,6 +26,7 @@ const char* MacroResultMessageKey(int result)
     case kMacroNameTaken: return "message_text_5";
     case kMacroFileError: return "message_text_38";
     case kMacroEventsDropped: return "message_text_26_1";
+    case kMacroProgramFiles: return "message_text_51";
     default: return "";
     }
 }
@@ -92,8 +94,10 @@ int MacroLibrary::SaveMacro(int index, const std::vector<MacroEvent>& events)
     bool dropped = events.size() > kMaxSavedEvents;
     std::vector<MacroEvent> kept(events.begin(), events.begin() + std::min(events.size(), kMaxSavedEvents));
     Json::Value document = MacroFile::Document(m_config.entries[index].name, m_config.entries[index].guid, kept);
-    // A macro file that cannot be read as it stands is kept aside before the save replaces it.
-    if (!m_json.ReadUserDocument(path, MacroFile::IsMacroDocument).MayReplace() ||
+    // A macro file that cannot be read as it stands is kept aside before the save replaces it;
+    // so is a whole one whose steps past the 60th this save leaves out.
+    const UserDocument old = m_json.ReadUserDocument(path, MacroFile::IsMacroDocument);
+    if (!old.MayReplace() || (dropped && old.IsUsable() && platform::AtomicFile::KeepAside(path).empty()) ||
         m_json.WriteJsonDocument(path, document) != 0)
         return kMacroFileError;
     return dropped ? kMacroEventsDropped : kMacroDone;
@@ -154,13 +158,8 @@ int MacroLibrary::ImportMacro(const std::string& path, std::string& name)
         return kMacroListFull;
     JsonFieldReader fields;
     std::vector<MacroEvent> events = MacroFile::EventsOf(document, fields);
-    std::vector<std::string> names = MacroNames();
-    std::string base = JsonFile::BaseFileName(path);
-    if (IsBlankName(base))
-        base = "macro";
-    std::string candidate = base;
-    for (int n = 2; NameRules::IsTaken(candidate, names); ++n)
-        candidate = base + "(" + std::to_string(n) + ")";
+    const std::string candidate =
+        NameRules::NameFromText(JsonFile::BaseFileName(path), MacroNames(), NameRules::kMacroNames, "macro");
     int result = AddMacro(candidate, &events);
     if (result == kMacroDone)
         name = candidate;
@@ -171,8 +170,8 @@ int MacroLibrary::ExportMacro(int index, const std::string& path) const
 {
     if (!IsMacro(index) || path.empty())
         return kMacroNoMacro;
-    if (FilePaths::IsDirectlyIn(path, m_folder))
-        return kMacroFileError;
+    if (FilePaths::IsAmongProgramFiles(path))
+        return kMacroProgramFiles;
     const MacroEntry& entry = m_config.entries[index];
     Json::Value document = MacroFile::Document(entry.name, entry.guid, LoadMacro(index));
     return m_json.WriteJsonDocument(path, document) == 0 ? kMacroDone : kMacroFileError;

@@ -19,6 +19,7 @@ enum MacroResult : int {
     kMacroNoMacro = 5,       // "": no macro at that position, or one without a file identity
     kMacroFileError = 6,     // "message_text_38": a file could not be written; nothing changed
     kMacroEventsDropped = 7, // "message_text_26_1": saved, but only the first 60 steps
+    kMacroProgramFiles = 8,  // "message_text_51": the export's path is among the program's files
 };
 
 // The language key of the message for a result, "" for none.
@@ -48,8 +49,8 @@ public:
     std::string MacroFilePath(int index) const;
     // The steps of macro index; empty when its file is missing or broken (as before its first save).
     std::vector<MacroEvent> LoadMacro(int index) const;
-    // Writes the steps of macro index; beyond 60 steps only the first 60 are written and
-    // kMacroEventsDropped is returned.
+    // Writes the steps of macro index; beyond 60 steps only the first 60 are written, the file
+    // as it was is kept aside beside itself first, and kMacroEventsDropped is returned.
     int SaveMacro(int index, const std::vector<MacroEvent>& events);
     // A new macro "macro_<n>" with the smallest free n; its file comes with the first save.
     int NewMacro(std::string& name);
@@ -57,7 +58,8 @@ public:
     // Refused with kMacroNotAMacro unless the file is a JSON object with an "Events" array, of at
     // most kMaxImportBytes.
     int ImportMacro(const std::string& path, std::string& name);
-    // Writes macro index to path (never into the device folder itself).
+    // Writes macro index to path, never among the program's files (the save dialog has asked
+    // before a file there is replaced).
     int ExportMacro(int index, const std::string& path) const;
     // Removes macro index from the index and its file.
     int DeleteMacro(int index);

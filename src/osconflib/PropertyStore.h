@@ -19,8 +19,8 @@ public:
     // An empty path keeps the settings in memory only.
     explicit PropertyStore(std::string path);
 
-    // Reads the file. A file that cannot be used (not JSON, of another shape, a link out of its
-    // folder) is kept aside as "<name>.damaged-<time>" and the store starts empty; when it could
+    // Reads the file. A file that cannot be used (not JSON, of another shape, a link in its
+    // place) is kept aside as "<name>.damaged-<time>" and the store starts empty; when it could
     // not be kept aside the store serves nothing and refuses every write, so that it is never
     // replaced. OSCONF_RESULT_OK or OSCONF_RESULT_STORE_FAILED.
     int Load();

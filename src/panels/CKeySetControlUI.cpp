@@ -396,8 +396,8 @@ void CKeySetControlUI::AddMacroItem(const std::string& name)
         return;
     auto* item = new CListLabelElementUI;
     item->SetFixedHeight(kMacroItemHeight);
-    item->SetText(name.c_str());
-    item->SetToolTip(name.c_str());
+    item->SetUserText(name);
+    item->SetUserToolTip(name);
     combo->Add(item);
 }
 
@@ -413,8 +413,8 @@ void CKeySetControlUI::RenameMacroItem(int index, const std::string& name)
     CComboUI* combo = Combo("keyset_macro_combo");
     if (!combo || index < 0 || index >= combo->GetCount() || name.empty())
         return;
-    combo->GetItemAt(index)->SetText(name.c_str());
-    combo->GetItemAt(index)->SetToolTip(name.c_str());
+    combo->GetItemAt(index)->SetUserText(name);
+    combo->GetItemAt(index)->SetUserToolTip(name);
 }
 
 int CKeySetControlUI::MacroCount() const

@@ -239,8 +239,7 @@ void CLightControlUI::FillCustomEffects(const std::vector<std::string>& names)
             break;
         auto* item = new CListLabelElementUI;
         item->SetFixedHeight(kModeItemHeight);
-        // The user's own name, shown as typed (a text that looks like a key stays text).
-        item->SetText(name.rfind("%[", 0) == 0 ? (" " + name).c_str() : name.c_str());
+        item->SetUserText(name);
         item->SetUserData(name.c_str());
         combo->Add(item);
     }

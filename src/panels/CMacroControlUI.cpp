@@ -127,8 +127,8 @@ void CMacroControlUI::LoadMacroList()
     for (const MacroEntry& entry : m_library.Entries()) {
         auto* item = new CListLabelElementUI;
         item->SetFixedHeight(kRowHeight);
-        item->SetText(entry.name);
-        item->SetToolTip(entry.name);
+        item->SetUserText(entry.name);
+        item->SetUserToolTip(entry.name);
         item->SetUserData(entry.guid);
         names->Add(item);
     }
@@ -181,11 +181,6 @@ int CMacroControlUI::SaveSelectedMacro(bool fillEmptyDelays)
     CListUI* rows = List("macro_action_list");
     if (index < 0 || !rows)
         return kMacroNoMacro;
-    bool dropped = false;
-    while (rows->GetCount() > kMaxRows) {
-        rows->RemoveAt(kMaxRows);
-        dropped = true;
-    }
     std::vector<MacroEvent> events;
     JsonFieldReader fields;
     for (int row = 0; row < rows->GetCount(); ++row) {
@@ -204,8 +199,13 @@ int CMacroControlUI::SaveSelectedMacro(bool fillEmptyDelays)
         events.push_back(*event);
         element->SetUserData(step.toStyledString());
     }
+    // The library keeps the whole file aside before it leaves steps out; the rows then show
+    // what was saved (bare rows past the limit, where recording went on, go too).
     const int result = m_library.SaveMacro(index, events);
-    return result == kMacroDone && dropped ? kMacroEventsDropped : result;
+    const bool rowsDropped = rows->GetCount() > kMaxRows;
+    while (rows->GetCount() > kMaxRows)
+        rows->RemoveAt(kMaxRows);
+    return result == kMacroDone && rowsDropped ? kMacroEventsDropped : result;
 }
 
 int CMacroControlUI::NewMacro(std::string& name)
@@ -252,8 +252,8 @@ int CMacroControlUI::RenameSelectedMacro(std::string& name)
     const int result = m_library.RenameMacro(index, name);
     if (result == kMacroDone) {
         if (CListUI* names = List("macro_name_list")) {
-            names->GetItemAt(index)->SetText(name);
-            names->GetItemAt(index)->SetToolTip(name);
+            names->GetItemAt(index)->SetUserText(name);
+            names->GetItemAt(index)->SetUserToolTip(name);
         }
         SetNameEditText(name);
     }

@@ -3,6 +3,7 @@
 #include "macro/MacroEvent.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "profile/FilePaths.h"
 #include "profile/JsonFieldReader.h"
 #include "profile/JsonFile.h"
 #include "profile/StringUtils.h"
@@ -322,7 +323,7 @@ CShootControlUI::ImportResult CShootControlUI::ImportPattern(const std::string& 
 
 bool CShootControlUI::ExportPattern(const std::string& path)
 {
-    return !path.empty() && CopyPatternFile(PatternPath(m_gun), path);
+    return !path.empty() && !FilePaths::IsAmongProgramFiles(path) && CopyPatternFile(PatternPath(m_gun), path);
 }
 
 // ---- notifications

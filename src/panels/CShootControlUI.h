@@ -73,7 +73,8 @@ public:
     // Replaces the selected gun's file by a pattern file chosen by the user; the file is
     // checked first and nothing changes when it is no pattern.
     ImportResult ImportPattern(const std::string& path);
-    // Copies the selected gun's file to path; false when nothing was written.
+    // Copies the selected gun's file to path; false when nothing was written, as for a path
+    // among the program's files.
     bool ExportPattern(const std::string& path);
 
     void UpdateXDirectionText();

@@ -14,6 +14,8 @@ namespace platform {
 
 inline constexpr const char kCtlRequestMessage[] = "QV742-CTL";
 inline constexpr const char kCtlReplyMessage[] = "QV742-CTL-REPLY";
+// The last word of "profile export PATH" when the user allows a file at PATH to be replaced.
+inline constexpr const char kCtlForceWord[] = "--force";
 
 // Reply status, also the exit code qv742-ctl ends with.
 enum CtlStatus : uint8_t {

@@ -46,10 +46,9 @@ FileAccess::ReadStatus FileAccess::ReadWhole(const std::string& path, long maxBy
     struct stat info {};
     if (path.empty() || lstat(path.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR || path.empty() ? ReadStatus::Missing : ReadStatus::Unreadable;
-    if (links == Links::StayInFolder && Folders::IsLinkOutOfItsFolder(path))
-        return ReadStatus::Unreadable;
+    const bool refuseLinks = links == Links::Refused || Folders::IsInUserFolders(path);
     // Non-blocking: a pipe or device node put where a file should be must not hang the program.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuseLinks ? O_NOFOLLOW : 0)));
     if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes)
         return ReadStatus::Unreadable;
     bytes.resize(static_cast<size_t>(info.st_size) + 1);
@@ -77,14 +76,12 @@ FileAccess::ReadStatus FileAccess::ReadWhole(const std::string& path, long maxBy
 
 bool FileAccess::Append(const std::string& path, std::string_view text, long restartAbove)
 {
-    const bool linkOut = Folders::IsLinkOutOfItsFolder(path);
-    if (linkOut && (AtomicFile::KeepAside(path).empty() || ::unlink(path.c_str()) != 0))
-        return false;
-    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    if (linkOut)
-        flags |= O_NOFOLLOW; // a link put back meanwhile is refused, not followed
-    Descriptor file(::open(path.c_str(), flags, 0644));
     struct stat info {};
+    const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (link && (AtomicFile::KeepAside(path).empty() || ::unlink(path.c_str()) != 0))
+        return false;
+    // A link put back meanwhile is refused, not followed.
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644));
     if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     if (info.st_size > restartAbove && ::ftruncate(file.fd, 0) != 0)

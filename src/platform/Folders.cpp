@@ -41,19 +41,6 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
     return end == folder.end();
 }
 
-// Where path's links may lead: the program's user folder that holds it, else its own folder.
-std::filesystem::path ContainingRoot(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::weakly_canonical(path.parent_path(), error);
-    for (const std::string& root : {Folders::UserDataFolder(), Folders::UserConfigFolder()}) {
-        std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
-        if (!error && IsWithin(parent, canonicalRoot))
-            return canonicalRoot;
-    }
-    return parent;
-}
-
 } // namespace
 
 std::string Folders::UserDataFolder()
@@ -134,25 +121,19 @@ bool Folders::FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool Folders::IsLinkOutOfItsFolder(const std::string& path)
+bool Folders::IsInUserFolders(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (path.empty() || !fs::is_symlink(path, error))
+    const fs::path folder = fs::weakly_canonical(fs::absolute(path, error).parent_path(), error);
+    if (path.empty() || error)
         return false;
-    // Follow the chain by hand: a dangling link must be judged by where it points.
-    fs::path target = fs::absolute(path, error);
-    constexpr int kMaxHops = 40;
-    for (int hop = 0; hop < kMaxHops && fs::is_symlink(target, error); ++hop) {
-        fs::path next = fs::read_symlink(target, error);
-        if (error)
+    for (const std::string& root : {UserDataFolder(), UserConfigFolder(), UserStateFolder()}) {
+        const fs::path canonicalRoot = fs::weakly_canonical(root, error);
+        if (!error && IsWithin(folder, canonicalRoot))
             return true;
-        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    if (fs::is_symlink(target, error))
-        return true; // a loop
-    target = fs::weakly_canonical(target, error);
-    return error || !IsWithin(target, ContainingRoot(fs::absolute(path, error)));
+    return false;
 }
 
 } // namespace platform

@@ -28,10 +28,9 @@ public:
     static bool CreateFolders(const std::string& path);
     static bool FolderExists(const std::string& path);
     static bool FileExists(const std::string& path);
-    // True when path is a symbolic link (a dangling one too) whose target lies outside the
-    // folder tree the path belongs to: the user data folder or the user config folder when path
-    // lies in one of them, else path's own folder. The program's files never follow such a link.
-    static bool IsLinkOutOfItsFolder(const std::string& path);
+    // True when path lies in the user data, config or state folder or below: one of the user's
+    // files, which the program never reaches through a symbolic link.
+    static bool IsInUserFolders(const std::string& path);
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -124,6 +125,36 @@ bool MessageBus::SendBytes(const std::string& endpoint, const std::string& bytes
 bool MessageBus::Send(const std::string& endpoint, const BusFrame& frame) const
 {
     return SendBytes(endpoint, frame.Pack());
+}
+
+MessageBus::Delivery MessageBus::SendWithin(const std::string& endpoint, const BusFrame& frame, int timeoutMs) const
+{
+    const std::string bytes = frame.Pack();
+    sockaddr_un address;
+    if (bytes.empty() || !ValidEndpoint(endpoint) || !MakeAddress(SocketPath(endpoint), address))
+        return Delivery::Refused;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Delivery::NoListener;
+    // Connected, the socket polls writable only once the reader's queue has room again.
+    Delivery result = Delivery::NoListener;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        pollfd watch{fd, POLLOUT, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&watch, 1, timeoutMs);
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            result = Delivery::Busy;
+        } else if (ready > 0 && (watch.revents & POLLOUT) != 0) {
+            const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
+            result = sent == static_cast<ssize_t>(bytes.size()) ? Delivery::Sent
+                     : sent < 0 && errno == EAGAIN                ? Delivery::Busy
+                                                                   : Delivery::NoListener;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 int MessageBus::Broadcast(const BusFrame& frame) const

@@ -27,8 +27,18 @@ public:
     // The next valid frame waiting, skipping dropped ones; nullopt when none is waiting.
     std::optional<BusFrame> Receive();
 
-    // Sends to one endpoint; false when it does not listen or the frame breaks a limit.
+    // Sends to one endpoint; false when it does not listen, its queue is full or the frame
+    // breaks a limit.
     bool Send(const std::string& endpoint, const BusFrame& frame) const;
+
+    enum class Delivery {
+        Sent,
+        NoListener, // no socket of that name, or one nobody reads (left by a program that ended)
+        Busy,       // the endpoint listens, but its queue stayed full for the whole wait
+        Refused,    // the frame breaks a limit
+    };
+    // Sends to one endpoint, waiting up to timeoutMs for room in a full queue.
+    Delivery SendWithin(const std::string& endpoint, const BusFrame& frame, int timeoutMs) const;
     // Sends to every endpoint but this one; the number reached.
     int Broadcast(const BusFrame& frame) const;
     // The endpoints listening now.

@@ -78,7 +78,7 @@ SettingsStore::Keys SettingsStore::Load(bool& damaged) const
     constexpr long kMaxBytes = 1024 * 1024;
     Keys keys;
     std::string bytes;
-    FileAccess::ReadStatus status = FileAccess::ReadWhole(m_path, kMaxBytes, FileAccess::Links::StayInFolder, bytes);
+    FileAccess::ReadStatus status = FileAccess::ReadWhole(m_path, kMaxBytes, FileAccess::Links::Refused, bytes);
     damaged = status == FileAccess::ReadStatus::Unreadable;
     std::istringstream in(bytes);
     std::string line;

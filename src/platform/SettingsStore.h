@@ -16,7 +16,7 @@ namespace platform {
 // Key and value names compare without regard to ASCII case, as the registry does. Every change
 // rewrites the file atomically; a value of a type the program does not know is written back as
 // it was. A damaged line is skipped, never fatal, and a file with one (or an unreadable file, or
-// a link out of its folder) is kept aside before the first change replaces it.
+// a link in its place) is kept aside before the first change replaces it.
 class SettingsStore {
 public:
     explicit SettingsStore(std::string filePath);

@@ -16,12 +16,11 @@ bool EnsurePrivateFolder(const std::string& folder)
     if (slash != std::string::npos && slash > 0)
         Folders::CreateFolders(folder.substr(0, slash));
     mkdir(folder.c_str(), 0700);
+    // Another local user may have made it first (under /tmp anyone can): a folder that is not
+    // this user's alone may hold anything, and is not used.
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return false;
-    return true;
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
 }
 
 SingleInstance::SingleInstance(const std::string& name, std::string folder)
@@ -42,14 +41,12 @@ bool SingleInstance::Acquire()
     if (m_fd >= 0)
         return true;
     auto slash = m_path.find_last_of('/');
-    if (!EnsurePrivateFolder(m_path.substr(0, slash))) {
-        DebugOutput("single instance: runtime folder unusable; going on as the only instance");
-        return true;
-    }
-    int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m_refused = !EnsurePrivateFolder(m_path.substr(0, slash));
+    int fd = m_refused ? -1 : ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        DebugOutput("single instance: no lock file; going on as the only instance");
-        return true;
+        DebugOutput("single instance: the runtime folder is not this user's alone, or has no lock file");
+        m_refused = true;
+        return false;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -14,19 +14,26 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process holds the lock; false when another process does. When the lock
-    // file cannot be made at all, start-up goes on as the only instance (true).
+    // True when this process holds the lock; false when another process does, or when the
+    // runtime folder is refused (FolderRefused): without the lock two instances would write the
+    // same files, so nothing that writes may start then.
     bool Acquire();
     bool IsHeld() const { return m_fd >= 0; }
+    // True after an Acquire that found the runtime folder not this user's alone (another owner,
+    // group or other access, a link) or could not make its lock file there.
+    bool FolderRefused() const { return m_refused; }
+    const std::string& Path() const { return m_path; }
     // Whether another process holds the lock of this name now (it probes without waiting).
     static bool IsHeldElsewhere(const std::string& name, std::string folder = {});
 
 private:
     std::string m_path;
     int m_fd = -1;
+    bool m_refused = false;
 };
 
-// Creates folder (and parents) with mode 0700 and checks it is this user's alone.
+// Creates folder (and parents) with mode 0700; true when it is a folder (no link) of this user's
+// with no group or other access.
 bool EnsurePrivateFolder(const std::string& folder);
 
 } // namespace platform

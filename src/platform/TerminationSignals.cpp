@@ -14,9 +14,12 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Both ends are set once, before any handler can run, and never closed.
 int g_readEnd = -1;
 volatile sig_atomic_t g_writeEnd = -1;
+volatile sig_atomic_t g_watched = 0;
 
 void OnSignal(int signal)
 {
+    if (!g_watched)
+        ::_exit(0);
     int saved = errno;
     unsigned char number = static_cast<unsigned char>(signal);
     // A full pipe already holds a pending request; losing this byte changes nothing.
@@ -42,6 +45,11 @@ bool TerminationSignals::Install()
     for (int signal : kSignals)
         ::sigaction(signal, &action, nullptr);
     return true;
+}
+
+void TerminationSignals::Watching(bool watching)
+{
+    g_watched = watching ? 1 : 0;
 }
 
 int TerminationSignals::Fd()

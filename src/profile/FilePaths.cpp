@@ -1,5 +1,6 @@
 #include "profile/FilePaths.h"
 
+#include "platform/Folders.h"
 #include "profile/JsonFile.h"
 #include "profile/StringUtils.h"
 
@@ -13,14 +14,15 @@ std::string FilePaths::FolderOf(const std::string& path)
     return folder.empty() ? "." : folder;
 }
 
-bool FilePaths::IsDirectlyIn(const std::string& path, const std::string& folder)
+bool FilePaths::IsAmongProgramFiles(const std::string& path)
+{
+    return JsonFile::IsInProgramFolder(path) || platform::Folders::IsInUserFolders(path);
+}
+
+bool FilePaths::IsTaken(const std::string& path)
 {
     std::error_code error;
-    auto target = std::filesystem::weakly_canonical(FolderOf(path), error);
-    if (error)
-        return false;
-    auto own = std::filesystem::weakly_canonical(folder, error);
-    return !error && target == own;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 bool FilePaths::IsFileOfAtMost(const std::string& path, std::uintmax_t maxBytes)

@@ -12,9 +12,12 @@ class FilePaths {
 public:
     // The folder part of path ("." when it has none).
     static std::string FolderOf(const std::string& path);
-    // True when the file at path would land directly in folder (after resolving "..", "." and
-    // links), so that exports can never overwrite the program's own files there.
-    static bool IsDirectlyIn(const std::string& path, const std::string& folder);
+    // True when a file at path would land among the program's own files (after resolving "..",
+    // "." and links): in the program folder, or in the user's data, settings or state folders,
+    // whose files only their own libraries write. Exports never write there.
+    static bool IsAmongProgramFiles(const std::string& path);
+    // True when anything stands at path: a file, a folder, a pipe, a link (a dangling one too).
+    static bool IsTaken(const std::string& path);
     // True when path is a regular file of at most maxBytes. Imports check this before parsing:
     // the parsed form of a JSON file takes about fifty times its size in memory.
     static bool IsFileOfAtMost(const std::string& path, std::uintmax_t maxBytes);

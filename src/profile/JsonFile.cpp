@@ -105,7 +105,7 @@ std::string UnescapeNonAscii(const std::string& styled)
 std::string JsonFile::readjsonFile(const std::string& path) const
 {
     std::string text;
-    ReadText(path, kMaxFileSize, FileAccess::Links::FollowAny, text);
+    ReadText(path, kMaxFileSize, FileAccess::Links::FollowOutsideUserFolders, text);
     return text;
 }
 
@@ -113,7 +113,7 @@ UserDocument JsonFile::InspectUserDocument(const std::string& path, const ShapeC
 {
     UserDocument result;
     std::string text;
-    FileAccess::ReadStatus status = ReadText(path, maxBytes, FileAccess::Links::StayInFolder, text);
+    FileAccess::ReadStatus status = ReadText(path, maxBytes, FileAccess::Links::Refused, text);
     if (status == FileAccess::ReadStatus::Missing)
         return result;
     result.document = text.empty() ? Json::Value() : ParseJson(text);

@@ -10,7 +10,7 @@ enum class UserFileState {
     Missing,  // no file (and no link) at the path
     Usable,   // parsed, within the size limit, and of the shape its reader takes
     Unusable, // there, but truncated, not JSON, of another shape, too large, unreadable, or a
-              // link out of its folder
+              // link in its place
 };
 
 // The result of reading one of the user's files.
@@ -46,7 +46,7 @@ public:
     std::string readjsonFile(const std::string& path) const;
     // The parsed document, or null when the file is empty, missing or not valid JSON.
     Json::Value ReadJsonDocument(const std::string& path) const;
-    // Reads one of the user's files without changing anything: a link out of its folder is not
+    // Reads one of the user's files without changing anything: a link in its place is not
     // followed (the file is then unusable); a file past maxBytes is unusable.
     UserDocument InspectUserDocument(const std::string& path, const ShapeCheck& accept = IsObject,
                                      long maxBytes = kMaxFileSize) const;

@@ -45,10 +45,13 @@ bool KeepAsideWhenUnusable(const std::string& path, bool usable)
     return usable || !Exists(path) || !platform::AtomicFile::KeepAside(path).empty();
 }
 
-// True when path, after its links, is a file directly in folder.
+// True when path names an entry directly in folder that is no link: none is followed, not even
+// one to another file of the folder.
 bool StaysIn(const std::string& path, const std::string& folder)
 {
     std::error_code error;
+    if (std::filesystem::is_symlink(path, error))
+        return false;
     const auto own = std::filesystem::weakly_canonical(folder, error);
     if (error)
         return false;
@@ -79,7 +82,6 @@ std::string LightConfigFile::EffectPath(const std::string& folder, const std::st
     if (!IsEffectId(id))
         return {};
     const std::string path = folder + "/" + id + kEffectExtension;
-    // A link may point elsewhere in the folder, never out of it.
     return StaysIn(path, folder) ? path : std::string();
 }
 

@@ -35,8 +35,8 @@ public:
     // True for an identifier that may name a file: not empty, at most kMaxIdBytes, no '/', '\\',
     // "..", control character or NUL.
     static bool IsEffectId(const std::string& id);
-    // The frame file of id in folder; empty when id is refused or the file is a link that leads
-    // out of the folder.
+    // The frame file of id in folder; empty when id is refused or a link stands in the file's
+    // place.
     static std::string EffectPath(const std::string& folder, const std::string& id);
     // The frames of a ".light" document, at most kMaxSteps; values out of range are clamped.
     static std::vector<LightEffectStep> StepsOf(Json::Value& document, JsonFieldReader& fields);
@@ -62,7 +62,7 @@ public:
     // it. 0, or -1 when there is no such effect or the configuration could not be written.
     int RemoveEffect(int family, int index);
 
-    // The configuration document; null when missing, broken or a link out of the folder.
+    // The configuration document; null when missing, broken or a link.
     Json::Value ReadConfig() const;
 
 private:

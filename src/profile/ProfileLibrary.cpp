@@ -60,6 +60,8 @@ const char* ProfileResultMessageKey(int result)
     case kProfileNameForbidden: return "message_text_35";
     case kProfileNotAProfile: return "message_text_37";
     case kProfileFileError: return "message_text_38";
+    case kProfileTargetTaken: return "message_text_50";
+    case kProfileProgramFiles: return "message_text_51";
     default: return "";
     }
 }
@@ -306,21 +308,18 @@ int ProfileLibrary::Import(const std::string& path)
     RefreshList();
     if (Count() >= kMaxProfiles)
         return kProfileListFull;
-    std::vector<std::string> names = Names();
-    std::string name = JsonFile::BaseFileName(path);
-    if (IsBlankName(name))
-        name = "Profile";
-    for (int k = 1; NameRules::IsTaken(name, names); ++k)
-        name += "(" + std::to_string(k) + ")";
+    const std::string name = NameRules::NameFromText(JsonFile::BaseFileName(path), Names(), NameRules::kProfileNames, "Profile");
     return AddProfile(name, document, false);
 }
 
-int ProfileLibrary::Export(const std::string& path) const
+int ProfileLibrary::Export(const std::string& path, bool replace) const
 {
     if (!IsSelected() || path.empty())
         return kProfileNothingToDo;
-    if (FilePaths::IsDirectlyIn(path, m_folder))
-        return kProfileFileError;
+    if (FilePaths::IsAmongProgramFiles(path))
+        return kProfileProgramFiles;
+    if (!replace && FilePaths::IsTaken(path))
+        return kProfileTargetTaken;
     ProfileListFile list;
     std::string id = list.Read(ListPath()) && m_selected < static_cast<int>(list.entries.size())
                          ? list.FileId(static_cast<size_t>(m_selected))

@@ -21,6 +21,8 @@ enum ProfileResult : int {
     kProfileNotAProfile = 6,   // "message_text_37": the chosen file is no profile; nothing changed
     kProfileFileError = 7,     // "message_text_38": a file could not be read or written; nothing changed
     kProfileNothingToDo = 8,   // "": no profile selected, or the last profile would be deleted
+    kProfileTargetTaken = 9,   // "message_text_50": a file is at the export's path; nothing written
+    kProfileProgramFiles = 10, // "message_text_51": the export's path is among the program's files
 };
 
 // The language key of the message for a result, "" for none.
@@ -89,8 +91,10 @@ public:
     // while taken). Refused with kProfileNotAProfile unless the file is a JSON object with
     // "profilename", "profileUUID" and an object as "Device"[0], of at most kMaxImportBytes.
     int Import(const std::string& path);
-    // Writes the selected profile to path (never into the profile folder itself).
-    int Export(const std::string& path) const;
+    // Writes the selected profile to path: never among the program's files
+    // (kProfileProgramFiles), and over something already at path only when replace says the
+    // user asked for that (kProfileTargetTaken otherwise).
+    int Export(const std::string& path, bool replace) const;
     // Removes the selected profile and selects the one before it (entry 0 after deleting the
     // first). The last profile is never deleted.
     int Delete();

@@ -28,7 +28,7 @@ public:
     static constexpr size_t kMaxProfiles = 50;
 
     // False, with the list empty and selection 0, when the file is missing or unusable (not JSON,
-    // no "profilelist" array, too large, unreadable, a link out of its folder). An unusable file
+    // no "profilelist" array, too large, unreadable, a link in its place). An unusable file
     // is kept aside first; when that fails mayWrite is false and Write refuses to replace it.
     bool Read(const std::string& path);
     // Takes the list from a parsed document (Read without the file); false when it is no list.

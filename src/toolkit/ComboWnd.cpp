@@ -1,6 +1,7 @@
 #include "toolkit/ComboWnd.h"
 
 #include "toolkit/ComboUI.h"
+#include "toolkit/UIHost.h"
 #include "toolkit/VerticalLayoutUI.h"
 
 #include <algorithm>
@@ -29,6 +30,13 @@ CComboWnd* CComboWnd::Open(CComboUI* owner)
     RECT rc{screen.left + combo.left, screen.top + combo.bottom + dpi->Scale(2), 0, 0};
     rc.right = rc.left + width;
     rc.bottom = rc.top + height;
+    // A list with no room below the combo opens above it, where there is room.
+    const RECT monitor = MonitorRectOf(ownerWindow->GetHWND());
+    const int above = screen.top + combo.top - dpi->Scale(2) - height;
+    if (rc.bottom > monitor.bottom && above >= monitor.top) {
+        rc.top = above;
+        rc.bottom = above + height;
+    }
     if (!window->Create(ownerWindow->GetHWND(), "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_UIPOPUP, rc)) {
         delete window;
         return nullptr;

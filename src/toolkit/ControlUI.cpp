@@ -70,16 +70,31 @@ CControlUI* CControlUI::GetParent() const
 
 CDuiString CControlUI::GetText() const
 {
-    return CResourceManager::GetInstance().ResolveText(m_sText);
+    return m_bUserText ? m_sText : CResourceManager::GetInstance().ResolveText(m_sText);
 }
 
 void CControlUI::SetText(const CDuiString& text)
 {
+    if (m_bUserText) {
+        m_bUserText = false;
+        Invalidate();
+    }
     if (m_sText == text)
         return;
     m_sText = text;
     Invalidate();
     CAccessible::Notify(*this, EAccessibleChange::Text);
+}
+
+void CControlUI::SetUserText(const CDuiString& text)
+{
+    const bool wasUsers = m_bUserText;
+    SetText(text);
+    m_bUserText = true;
+    if (!wasUsers) {
+        Invalidate();
+        CAccessible::Notify(*this, EAccessibleChange::Text);
+    }
 }
 
 void CControlUI::SetBkColor(DWORD argb)
@@ -239,12 +254,19 @@ SIZE CControlUI::EstimateSize(SIZE)
 
 CDuiString CControlUI::GetToolTip() const
 {
-    return CResourceManager::GetInstance().ResolveText(m_sToolTip);
+    return m_bUserToolTip ? m_sToolTip : CResourceManager::GetInstance().ResolveText(m_sToolTip);
 }
 
 void CControlUI::SetToolTip(const CDuiString& text)
 {
     m_sToolTip = text;
+    m_bUserToolTip = false;
+}
+
+void CControlUI::SetUserToolTip(const CDuiString& text)
+{
+    m_sToolTip = text;
+    m_bUserToolTip = true;
 }
 
 void CControlUI::SetAccessibleName(const CDuiString& name)

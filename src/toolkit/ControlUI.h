@@ -48,9 +48,12 @@ public:
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true);
     virtual CControlUI* GetParent() const;
 
-    // The shown text: the language's text when the stored text is a key "%[key]".
+    // The shown text: the language's text when the stored text is a key "%[key]" that the skin
+    // or the program gave (SetText); text from the user or a file (SetUserText) shows as it is.
     virtual CDuiString GetText() const;
     virtual void SetText(const CDuiString& text);
+    // Sets text that came from the user or a file, a name for instance: never taken for a key.
+    void SetUserText(const CDuiString& text);
     // The stored text, key form included.
     const CDuiString& GetTextRaw() const { return m_sText; }
 
@@ -97,6 +100,8 @@ public:
 
     CDuiString GetToolTip() const;
     void SetToolTip(const CDuiString& text);
+    // A tip from the user or a file: never taken for a key.
+    void SetUserToolTip(const CDuiString& text);
     // The name screen readers announce where text and tool tip say nothing (skin attribute
     // "accessiblename", plain or a "%[key]" text).
     const CDuiString& GetAccessibleName() const { return m_sAccessibleName; }
@@ -171,7 +176,9 @@ protected:
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;
     CDuiString m_sText;
+    bool m_bUserText = false; // m_sText came from the user or a file: shown as it is
     CDuiString m_sToolTip;
+    bool m_bUserToolTip = false;
     CDuiString m_sUserData;
     CDuiString m_sAccessibleName;
     UINT_PTR m_pTag = 0;

@@ -16,6 +16,8 @@ public:
     const char* GetClass() const override;
     void* GetInterface(std::string_view name) override;
 
+    // What the field holds, as typed: an edit's text is the user's and never taken for a key.
+    CDuiString GetText() const override { return m_sText; }
     void SetText(const CDuiString& text) override;
     void SetMaxChar(int maxChars);
     int GetMaxChar() const { return m_iMaxChar; }

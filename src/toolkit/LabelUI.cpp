@@ -61,7 +61,7 @@ void CLabelUI::SetAutoCalcWidth(bool autoCalc)
 
 void CLabelUI::SetText(const CDuiString& text)
 {
-    if (text == m_sText)
+    if (text == m_sText && !m_bUserText)
         return;
     CControlUI::SetText(text);
     if (m_bAutoCalcWidth)

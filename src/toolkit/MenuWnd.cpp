@@ -3,7 +3,10 @@
 #include "toolkit/MenuElementUI.h"
 #include "toolkit/MenuUI.h"
 #include "toolkit/MessageQueue.h"
-#include "toolkit/UIHost.h"
+#include "toolkit/ResourceManager.h"
+#include "toolkit/UIParse.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -102,13 +105,33 @@ void CMenuWnd::Notify(TNotifyUI& msg)
 {
     if (msg.sType != "itemclick" || !msg.pSender || !msg.pSender->GetInterface("MenuElement"))
         return;
-    auto cmd = std::make_shared<MenuCmd>();
-    cmd->szName = msg.pSender->GetName();
-    cmd->szUserData = msg.pSender->GetUserData();
-    cmd->szText = msg.pSender->GetText();
-    HWND owner = m_hOwner;
+    MenuCmd cmd;
+    cmd.szName = msg.pSender->GetName();
+    cmd.szUserData = msg.pSender->GetUserData();
+    cmd.szText = msg.pSender->GetText();
     Close(IDOK);
+    PostCommand(m_hOwner, cmd);
+}
+
+void CMenuWnd::PostCommand(HWND owner, const MenuCmd& command)
+{
+    auto cmd = std::make_shared<MenuCmd>(command);
     CMessageQueue::Instance().PostTask([owner, cmd] { ::SendMessage(owner, WM_MENUCLICK, WPARAM(cmd.get()), 0); });
+}
+
+std::vector<TrayMenuItem> CMenuWnd::ReadItems(const CDuiString& xml)
+{
+    std::vector<TrayMenuItem> items;
+    pugi::xml_document document;
+    if (!document.load_file(CPaintManagerUI::ResolvePath(xml).c_str()))
+        return items;
+    for (pugi::xml_node row : document.document_element().children("MenuElement")) {
+        if (EqualsNoCase(row.attribute("visible").as_string("true"), "false"))
+            continue;
+        items.push_back({row.attribute("name").as_string(),
+                         CResourceManager::GetInstance().ResolveText(row.attribute("text").as_string())});
+    }
+    return items;
 }
 
 LRESULT CMenuWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled)

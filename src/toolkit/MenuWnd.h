@@ -1,6 +1,9 @@
 #pragma once
 
+#include "toolkit/UIHost.h"
 #include "toolkit/WindowImplBase.h"
+
+#include <vector>
 
 class CMenuUI;
 
@@ -35,6 +38,10 @@ public:
     static void CloseAllMenus();
     // The open menu or null.
     static CMenuWnd* GetOpenMenu();
+    // Hands command to owner as WM_MENUCLICK once the current message is done.
+    static void PostCommand(HWND owner, const MenuCmd& command);
+    // The visible items of a menu skin file: their names and texts in the current language.
+    static std::vector<TrayMenuItem> ReadItems(const CDuiString& xml);
 
     DWORD GetAlignment() const { return m_dwAlignment; }
     POINT GetAnchor() const { return m_ptAnchor; }

@@ -7,6 +7,7 @@
 #include "toolkit/UIHost.h"
 #include "toolkit/UIParse.h"
 #include "toolkit/WindowWnd.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
@@ -16,6 +17,21 @@ void* CPaintManagerUI::s_instance = nullptr;
 int CPaintManagerUI::s_resourceType = 1;
 
 namespace {
+
+// Larger than any picture a skin or a user's background would be.
+constexpr long kMaxImageBytes = 64L * 1024 * 1024;
+
+// The picture at path, read without blocking: a background a user file names may be a pipe.
+bool LoadImageFile(IUIHost& host, const std::string& path, TImageInfo& image)
+{
+    std::string bytes;
+    using platform::FileAccess;
+    if (FileAccess::ReadWhole(path, kMaxImageBytes, FileAccess::Links::FollowOutsideUserFolders, bytes) !=
+        FileAccess::ReadStatus::Read)
+        return false;
+    const bool svg = path.size() > 4 && EqualsNoCase(path.substr(path.size() - 4), ".svg");
+    return host.DecodeImage(bytes, svg, image);
+}
 
 std::vector<CPaintManagerUI*>& AllManagers()
 {
@@ -655,13 +671,13 @@ const TImageInfo* CPaintManagerUI::GetImageShared(const CDuiString& name, DWORD 
     image->sPath = path;
     if (!host)
         return nullptr;
-    if (!host->LoadImage(path, *image)) {
+    if (!LoadImageFile(*host, path, *image)) {
         // Skins name pictures as ".png"; an SVG of the same name stands in, sharp at any DPI.
         const std::string png = ".png";
         if (path.size() <= png.size() || path.compare(path.size() - png.size(), png.size(), png) != 0)
             return nullptr;
         image->sPath = path.substr(0, path.size() - png.size()) + ".svg";
-        if (!host->LoadImage(image->sPath, *image))
+        if (!LoadImageFile(*host, image->sPath, *image))
             return nullptr;
     }
     return (images[key] = std::move(image)).get();

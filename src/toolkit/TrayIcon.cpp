@@ -1,5 +1,6 @@
 #include "toolkit/TrayIcon.h"
 
+#include "toolkit/MenuWnd.h"
 #include "toolkit/MessageQueue.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/ResourceManager.h"
@@ -64,4 +65,21 @@ void CTrayIcon::SetHideIcon()
 void CTrayIcon::OnMouse(UINT mouseMessage)
 {
     ::PostMessage(m_hWnd, m_uMessage, m_uIconId, LPARAM(mouseMessage));
+}
+
+bool CTrayIcon::IsAvailable() const
+{
+    return m_impl && m_impl->IsAvailable();
+}
+
+bool CTrayIcon::SetMenu(const std::vector<TrayMenuItem>& items)
+{
+    if (!m_impl)
+        return false;
+    HWND owner = m_hWnd;
+    return m_impl->SetMenu(items, [owner](const std::string& name) {
+        MenuCmd command;
+        command.szName = name;
+        CMenuWnd::PostCommand(owner, command);
+    });
 }

@@ -125,6 +125,7 @@ enum : DWORD {
     WS_VISIBLE = 0x10000000,
     WS_CHILD = 0x40000000,
     WS_CAPTION = 0x00C00000,
+    WS_THICKFRAME = 0x00040000, // a sizing border: without it a top-level window keeps its size
     WS_SYSMENU = 0x00080000,
     WS_MINIMIZEBOX = 0x00020000,
     WS_EX_TOPMOST = 0x00000008,

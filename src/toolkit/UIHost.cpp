@@ -46,7 +46,7 @@ static bool RunDialog(bool save, const std::string& description, const std::stri
     if (!g_host)
         return false;
     std::string chosen;
-    if (!g_host->RunFileDialog(FileDialogRequest{save, owner, description, pattern}, chosen) || chosen.empty())
+    if (!g_host->RunFileDialog(FileDialogRequest{save, owner, description, pattern, path}, chosen) || chosen.empty())
         return false;
     path = chosen;
     return true;

@@ -47,6 +47,14 @@ struct FileDialogRequest {
     HWND owner = nullptr;
     std::string filterDescription;
     std::string filterPattern;
+    // The file name offered in a save dialog ("" for the host's own choice).
+    std::string proposedName;
+};
+
+// One row of the tray icon's menu: the name its choice reports and the text shown.
+struct TrayMenuItem {
+    std::string name;
+    std::string text;
 };
 
 class ITrayIconImpl {
@@ -55,6 +63,16 @@ public:
     virtual void SetIconFile(const std::string& path) = 0;
     virtual void SetToolTip(const std::string& text) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Whether the desktop shows tray icons now (a StatusNotifier host or an X11 tray).
+    virtual bool IsAvailable() const { return true; }
+    // Gives the icon its context menu when the desktop shows it (the StatusNotifier's own menu,
+    // or a menu at the pointer): a context click then opens it and reports nothing, and a
+    // choice reports the item's name. False when the owner must open its own menu.
+    virtual bool SetMenu(const std::vector<TrayMenuItem>& /*items*/,
+                         std::function<void(const std::string& name)> /*onChoose*/)
+    {
+        return false;
+    }
 };
 
 class IUIHost {
@@ -69,8 +87,9 @@ public:
     // window: the toolkit window; style and exStyle are WS_* and WS_EX_* bits.
     virtual std::unique_ptr<INativeWindow> CreateNativeWindow(CWindowWnd& window, HWND parent, DWORD style,
                                                               DWORD exStyle, const RECT& rc) = 0;
-    // Decodes a PNG, SVG (or other picture) file; false when it cannot be read.
-    virtual bool LoadImage(const std::string& path, TImageInfo& image) = 0;
+    // Decodes the bytes of a PNG, SVG (svg true) or other picture file; false when they are no
+    // picture.
+    virtual bool DecodeImage(const std::string& bytes, bool svg, TImageInfo& image) = 0;
     virtual SIZE MeasureText(const std::string& text, const TFontInfo& font, int pixelSize) = 0;
     // The full rectangle of the monitor nearest rc.
     virtual RECT MonitorRect(const RECT& rc) = 0;
@@ -103,7 +122,7 @@ POINT ScreenPointFromDevicePixels(POINT devicePoint);
 // Adds a private font file for the process; false when missing or rejected.
 bool AddPrivateFontFile(const std::string& path);
 // The system's file dialogs: true and path set when the user confirms, false (path untouched)
-// when cancelled or when the chosen path is empty.
+// when cancelled or when the chosen path is empty. A path given in is the name proposed.
 bool OpenFileDialog(const std::string& filterDescription, const std::string& filterPattern, HWND owner,
                     std::string& path);
 bool SaveFileDialog(const std::string& filterDescription, const std::string& filterPattern, HWND owner,

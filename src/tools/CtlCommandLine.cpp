@@ -1,5 +1,7 @@
 #include "tools/CtlCommandLine.h"
 
+#include "platform/CtlFrames.h"
+
 #include <charconv>
 
 namespace {
@@ -47,6 +49,8 @@ CtlCommand CtlCommandLine::Parse(const std::vector<std::string>& args, const std
         const std::string& arg = args[i];
         if (arg == "--json") {
             command.json = true;
+        } else if (arg == platform::kCtlForceWord) {
+            command.force = true;
         } else if (arg == "-h" || arg == "--help") {
             command.help = true;
         } else if (arg == "--timeout") {
@@ -76,6 +80,12 @@ CtlCommand CtlCommandLine::Parse(const std::vector<std::string>& args, const std
             command.error = "wrong number of arguments for " + command.words[0];
         else if (command.words[0] == "profile")
             command.error = CheckProfile(command.words, workingFolder);
+        if (command.force && command.error.empty()) {
+            if (command.words[0] != "profile" || command.words[1] != "export")
+                command.error = "--force goes only with profile export";
+            else
+                command.words.push_back(platform::kCtlForceWord);
+        }
         return command;
     }
     command.error = "unknown command \"" + command.words[0] + "\"";
@@ -84,7 +94,7 @@ CtlCommand CtlCommandLine::Parse(const std::vector<std::string>& args, const std
 
 const char* CtlCommandLine::Usage()
 {
-    return "usage: qv742-ctl [--json] [--timeout MS] COMMAND\n"
+    return "usage: qv742-ctl [--json] [--timeout MS] [--force] COMMAND\n"
            "  list                              products present: family, connection, firmware, battery\n"
            "  get [SETTING]                     one setting of the mouse, or all\n"
            "  set dpi STAGE VALUE               STAGE 1-7; VALUE a step of the mouse's sensor\n"
@@ -97,6 +107,7 @@ const char* CtlCommandLine::Usage()
            "  set light-mode MODE               e.g. static, breathing, spectrum\n"
            "  set light-colour RRGGBB\n"
            "  profile list | select NAME|N | export FILE | import FILE\n"
+           "                                    export replaces an existing FILE only with --force\n"
            "  descriptor PATH                   a report descriptor from a hidraw node or a file\n"
            "exit codes: 0 done, 1 failed, 2 qv742-core is not running, 64 wrong command line\n";
 }

@@ -11,6 +11,7 @@ struct CtlCommand {
     bool json = false;        // --json: replies as JSON on standard output
     bool help = false;        // -h, --help
     int timeoutMs = 10000;    // --timeout MS: how long to wait for the program's reply
+    bool force = false;       // --force: "profile export" replaces a file already at its path
     std::vector<std::string> words; // the command and its arguments
     std::string error;        // why the line is malformed; empty when it is not
 
@@ -23,6 +24,7 @@ public:
 
     // Parses the arguments after the program name. Relative paths of "profile export|import"
     // are made whole against workingFolder, since the program runs in a folder of its own.
+    // --force goes with "profile export" only and travels as its last word, platform::kCtlForceWord.
     static CtlCommand Parse(const std::vector<std::string>& args, const std::string& workingFolder);
     static const char* Usage();
 };

@@ -7,6 +7,7 @@
 
 #include "platform/CtlFrames.h"
 #include "platform/MessageBus.h"
+#include "platform/SingleInstance.h"
 #include "profile/JsonFile.h"
 #include "tools/CtlCommandLine.h"
 #include "tools/CtlOutput.h"
@@ -80,8 +81,8 @@ std::optional<platform::CtlReply> AwaitReply(platform::MessageBus& bus, uint32_t
 int RunRequest(const CtlCommand& command)
 {
     platform::MessageBus bus;
-    const std::vector<std::string> endpoints = bus.Endpoints();
-    if (std::find(endpoints.begin(), endpoints.end(), kProgramEndpoint) == endpoints.end())
+    // Only a program that holds the instance lock runs; a socket may outlive one that ended.
+    if (!platform::SingleInstance::IsHeldElsewhere(kProgramEndpoint, bus.Folder()))
         return Fail("qv742-core is not running", kNotRunning);
     platform::CtlRequest request;
     request.id = std::random_device{}();
@@ -95,9 +96,15 @@ int RunRequest(const CtlCommand& command)
         return Fail("the command is too long", platform::kCtlUsage);
     if (!bus.Listen(request.replyTo))
         return Fail("cannot listen for the reply in " + bus.Folder());
-    // A socket left behind by a program that ended refuses the frame.
-    if (!bus.Send(kProgramEndpoint, frame))
-        return Fail("qv742-core is not running", kNotRunning);
+    switch (bus.SendWithin(kProgramEndpoint, frame, command.timeoutMs)) {
+    case platform::MessageBus::Delivery::Sent:
+        break;
+    case platform::MessageBus::Delivery::Busy:
+        return Fail("qv742-core runs but took no request within " + std::to_string(command.timeoutMs) +
+                    " ms (busy or stopped)");
+    default:
+        return Fail("qv742-core runs but does not listen for requests (starting or closing)");
+    }
     std::optional<platform::CtlReply> reply = AwaitReply(bus, request.id, command.timeoutMs);
     if (!reply)
         return Fail("qv742-core did not answer within " + std::to_string(command.timeoutMs) + " ms");

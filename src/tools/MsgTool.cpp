@@ -9,20 +9,26 @@
 //   qv742-msg sim effect mouse|pad:MODE:SPEED         (the product's own effect buttons)
 //   qv742-msg sim ui "ACTION CONTROL [VALUE]"          (click, select, value, item; see ControlDriver)
 //   qv742-msg sim ui "menu ITEM"                       (an item of the tray menu, e.g. exit)
+//     sim waits for the program's answer (--timeout MS, 10 s): 0 when it acted, 1 when it did
+//     nothing, took nothing (busy or stopped) or does not run.
 //   qv742-msg endpoints
 //   qv742-msg takeover | giveback                     (another program takes the lights, gives them back)
 //   qv742-msg game start|end|kill|death CODE MODE      (a game event: CODE 0 starts a run, MODE the lighting mode)
 //   qv742-msg worktool [--timeout MS]                 (asks as the tool window, prints the program's answer)
 
 #include "platform/MessageBus.h"
+#include "platform/SingleInstance.h"
 #include "tools/HandoverCommands.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,10 @@ const char kProgramEndpoint[] = "QV742-CORE";
 // The running program's simulated-device control: wParam is the action, the data names the
 // device (or, for "ui", the user action to play).
 const char kSimControlMessage[] = "QV742-SIM-CONTROL";
+// The program's answer: wParam the request's lParam, lParam 1 when it acted, 0 when it did not.
+const char kSimReplyMessage[] = "QV742-SIM-REPLY";
+// How long a sim command waits for the program's answer unless --timeout says otherwise.
+constexpr int kReplyTimeoutMs = 10000;
 
 int Usage()
 {
@@ -128,6 +138,56 @@ int Listen(const Options& options)
     return 0;
 }
 
+// Not 0: 0 asks for no reply.
+int64_t RequestId()
+{
+    std::random_device random;
+    return static_cast<int64_t>((uint64_t{random()} << 31 | random()) | 1);
+}
+
+// Whether the program acted on the request frame carries: 0 it did, 1 it did nothing, is busy,
+// or does not run.
+int SendAndAwaitAct(const platform::BusFrame& frame, const Options& options)
+{
+    const int timeoutMs = options.timeoutMs > 0 ? static_cast<int>(options.timeoutMs) : kReplyTimeoutMs;
+    platform::MessageBus bus;
+    if (!platform::SingleInstance::IsHeldElsewhere(kProgramEndpoint, bus.Folder())) {
+        std::fputs("qv742-msg: the program is not running\n", stderr);
+        return 1;
+    }
+    if (!bus.Listen(options.as)) {
+        std::fprintf(stderr, "qv742-msg: cannot listen as %s in %s\n", options.as.c_str(), bus.Folder().c_str());
+        return 1;
+    }
+    switch (bus.SendWithin(kProgramEndpoint, frame, timeoutMs)) {
+    case platform::MessageBus::Delivery::Sent:
+        break;
+    case platform::MessageBus::Delivery::Busy:
+        std::fprintf(stderr, "qv742-msg: the program runs but took nothing within %d ms (busy or stopped)\n", timeoutMs);
+        return 1;
+    default:
+        std::fputs("qv742-msg: the program runs but does not listen (starting or closing)\n", stderr);
+        return 1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd watch{bus.Fd(), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (::poll(&watch, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0)
+            continue;
+        while (auto reply = bus.Receive()) {
+            if (reply->message != kSimReplyMessage || reply->wParam != static_cast<uint64_t>(frame.lParam))
+                continue;
+            if (reply->lParam != 0)
+                return 0;
+            std::fprintf(stderr, "qv742-msg: the program did nothing with \"%s\"\n", frame.data.c_str());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "qv742-msg: the program did not answer within %d ms\n", timeoutMs);
+    return 1;
+}
+
 int SimControl(const Options& options)
 {
     static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui"};
@@ -139,12 +199,10 @@ int SimControl(const Options& options)
         platform::BusFrame frame;
         frame.message = kSimControlMessage;
         frame.wParam = action;
+        frame.lParam = RequestId();
         frame.hasData = true;
         frame.data = options.positional[1];
-        if (platform::MessageBus().Send(kProgramEndpoint, frame))
-            return 0;
-        std::fputs("qv742-msg: the program is not running\n", stderr);
-        return 1;
+        return SendAndAwaitAct(frame, options);
     }
     return Usage();
 }

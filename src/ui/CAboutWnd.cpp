@@ -20,7 +20,7 @@ void ShowAboutWindow(HWND owner, int dpi)
     if (g_openAbout)
         return;
     CAboutWnd about;
-    if (!about.Create(owner, "  ", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, CAboutWnd::kWidth, CAboutWnd::kHeight))
+    if (!about.Create(owner, "QV742-CORE — about", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, CAboutWnd::kWidth, CAboutWnd::kHeight))
         return;
     about.GetPaintManager().SetDPI(AcceptWindowDpi(dpi, kDpiError));
     about.CenterWindow();

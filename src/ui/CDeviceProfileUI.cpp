@@ -101,9 +101,9 @@ void CDeviceProfileUI::FillCombo()
     combo->RemoveAll();
     for (const std::string& name : m_library.Names()) {
         auto* item = new CListLabelElementUI;
-        item->SetText(name);
+        item->SetUserText(name);
         item->SetUserData(name);
-        item->SetToolTip(name);
+        item->SetUserToolTip(name);
         item->SetFixedHeight(kItemHeight);
         combo->Add(item);
     }

@@ -62,7 +62,7 @@ public:
     int Add();
     int Copy();
     int Import(const std::string& path);
-    int Export(const std::string& path) const { return m_library.Export(path); }
+    int Export(const std::string& path, bool replace) const { return m_library.Export(path, replace); }
     int Delete();
     int Rename(const std::string& name);
     int ResetToDefault() { return m_library.ResetToDefault(); }

@@ -84,6 +84,17 @@ void CSetWnd::InitWindow()
     StartListWorker();
 }
 
+void CSetWnd::SetCloseToTray(bool on, bool trayAvailable)
+{
+    m_closeToTray = on;
+    if (auto* check = Control("close_to_tray_check") ? static_cast<COptionUI*>(Control("close_to_tray_check")->GetInterface("Option")) : nullptr) {
+        check->Selected(on && trayAvailable, false);
+        check->SetEnabled(trayAvailable);
+    }
+    if (CControlUI* state = Control("close_to_tray_state"))
+        state->SetText(trayAvailable ? "%[set_tray_available]" : "%[set_tray_missing]");
+}
+
 void CSetWnd::FillLanguageCombo()
 {
     auto* combo = Control("Language_combox_info") ? static_cast<CComboUI*>(Control("Language_combox_info")->GetInterface("Combo")) : nullptr;
@@ -335,6 +346,8 @@ void CSetWnd::Notify(TNotifyUI& msg)
         }
     } else if (msg.sType == "selectchanged" && name == "check_name_select") {
         ShowUpdateButton();
+    } else if (msg.sType == "selectchanged" && name == "close_to_tray_check") {
+        m_closeToTray = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"))->IsSelected();
     } else if (msg.sType == "itemselect" && name == "Language_combox_info") {
         OnLanguageChosen(static_cast<int>(msg.wParam));
     }

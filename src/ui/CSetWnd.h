@@ -46,6 +46,10 @@ public:
     void SetUpdateEntries(std::vector<UpdateEntry> entries) { m_entries = std::move(entries); }
     // A DPI outside the accepted values is reported and taken as 96.
     void SetDpi(int dpi);
+    // "Close to tray": whether × hides the main window to the tray, and whether the desktop
+    // shows a tray at all (without one the switch is off and cannot be turned on).
+    void SetCloseToTray(bool on, bool trayAvailable);
+    bool CloseToTray() const { return m_closeToTray; }
 
     // The updater's progress message (registered "{4695579F-...-EFFCE93EBF15}").
     void OnUpdaterProgress(WPARAM what, LPARAM value);
@@ -81,6 +85,7 @@ private:
     int m_languageIndex = -1;
     int m_status = -1;
     int m_dpi = 96;
+    bool m_closeToTray = true;
     std::vector<UpdateEntry> m_entries;
     platform::WorkerThread m_listWorker{"update list"};
 };

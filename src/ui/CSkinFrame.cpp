@@ -26,7 +26,8 @@ CSkinFrame* CSkinFrame::Open(HWND owner, CControlUI* anchor)
     if (g_openFrame)
         g_openFrame->Close(IDCANCEL);
     auto* frame = new CSkinFrame(owner, anchor);
-    if (!frame->Create(owner, "skinframe", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_UIPOPUP)) {
+    // Placed before it is first shown: a popup's place is fixed when it maps.
+    if (!frame->Create(owner, "skinframe", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_UIPOPUP)) {
         delete frame;
         return nullptr;
     }

@@ -26,7 +26,7 @@ const char kSevenColourImage[] = "common/base1.png";
 bool PickColour(HWND owner, int dpi, uint32_t& argb, bool offerSevenColour)
 {
     CColorSelectWnd dialog;
-    if (!dialog.Create(owner, "PalletDialog", WS_POPUP | kClipChildren, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight))
+    if (!dialog.Create(owner, "QV742-CORE — colours", WS_POPUP | kClipChildren, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight))
         return false;
     dialog.SetDpi(dpi);
     dialog.SetCurrentColour(argb);

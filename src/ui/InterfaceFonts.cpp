@@ -35,6 +35,8 @@ struct FaceMapping {
 const FaceMapping kFaceMappings[] = {
     {"汉仪菱心体简", {"Noto Sans CJK SC", "Noto Sans", "Noto Sans Thai"}},
     {"Noto Sans CJK TC Regular", {"Noto Sans CJK TC", "Noto Sans", "Noto Sans Thai"}},
+    {"Noto Sans CJK JP", {"Noto Sans CJK JP", "Noto Sans", "Noto Sans Thai"}},
+    {"Noto Sans CJK KR", {"Noto Sans CJK KR", "Noto Sans", "Noto Sans Thai"}},
     {"Noto Sans Thai", {"Noto Sans Thai", "Noto Sans", "Noto Sans CJK SC"}},
     {"Verdana Unicode MS", {"Noto Sans", "Noto Sans CJK SC", "Noto Sans CJK TC", "Noto Sans Thai"}},
 };

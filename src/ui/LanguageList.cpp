@@ -34,10 +34,29 @@ std::string UserLocale()
     return {};
 }
 
-bool IsCjkOrThai(int index)
+// Languages with a face of their own: Chinese (0, 2), Japanese (12), Korean (13) and Thai (15).
+bool HasOwnFace(int index)
 {
-    return index == 0 || index == 2 || index == 15;
+    return index == 0 || index == 2 || index == 12 || index == 13 || index == 15;
 }
+
+// Locales of one language whose written form is another territory's.
+struct LocaleAlias {
+    const char* locale;
+    const char* writtenAs;
+};
+constexpr LocaleAlias kLocaleAliases[] = {{"zh_HK", "zh_TW"}, {"zh_MO", "zh_TW"}, {"zh_SG", "zh_CN"}};
+
+std::string WrittenLocale(const std::string& languageAndTerritory)
+{
+    for (const LocaleAlias& alias : kLocaleAliases)
+        if (languageAndTerritory == alias.locale)
+            return alias.writtenAs;
+    return languageAndTerritory;
+}
+
+// The language of last resort for a locale the list does not offer.
+constexpr const char* kFallbackLanguage = "en";
 
 } // namespace
 
@@ -85,15 +104,16 @@ int LanguageList::IdForLocale(const std::string& localeName) const
 {
     if (m_entries.empty())
         return 0;
-    std::string full = LanguageAndTerritory(localeName);
+    std::string full = WrittenLocale(LanguageAndTerritory(localeName));
     for (const LanguageEntry& entry : m_entries) {
         if (!entry.locale.empty() && entry.locale == full)
             return entry.id;
     }
-    std::string language = LanguageOnly(localeName);
-    for (const LanguageEntry& entry : m_entries) {
-        if (!entry.locale.empty() && LanguageOnly(entry.locale) == language)
-            return entry.id;
+    for (const std::string& language : {LanguageOnly(full), std::string(kFallbackLanguage)}) {
+        for (const LanguageEntry& entry : m_entries) {
+            if (!entry.locale.empty() && LanguageOnly(entry.locale) == language)
+                return entry.id;
+        }
     }
     return m_entries.front().id;
 }
@@ -128,6 +148,10 @@ std::string LanguageList::FaceForLanguage(int index)
         return "汉仪菱心体简";
     case 2:
         return "Noto Sans CJK TC Regular";
+    case 12:
+        return "Noto Sans CJK JP";
+    case 13:
+        return "Noto Sans CJK KR";
     case 15:
         return "Noto Sans Thai";
     default:
@@ -137,5 +161,5 @@ std::string LanguageList::FaceForLanguage(int index)
 
 bool LanguageList::NeedsFontRebuild(int current, int next)
 {
-    return IsCjkOrThai(next) || IsCjkOrThai(current) || current == -1;
+    return HasOwnFace(next) || HasOwnFace(current) || current == -1;
 }

@@ -39,7 +39,9 @@ public:
     // The first index whose Language_ID is id; 0 when none.
     int IndexOfId(int id) const;
     // The Language_ID of the entry whose locale matches localeName ("de_DE.UTF-8", "zh_TW"),
-    // by language and territory first, then by language alone; the first entry's id when none.
+    // by language and territory first (Hong Kong and Macau read Traditional Chinese), then by
+    // language alone; English for a language the list does not offer, the first entry's id
+    // when there is no English either.
     int IdForLocale(const std::string& localeName) const;
 
     // The stored language's index: 0 without the key or without a valid list.

@@ -11,7 +11,7 @@ constexpr DWORD kClipChildren = 0x02000000;
 int ShowMessage(HWND owner, const std::string& title, const std::string& text, int dpi, bool isKey, int buttons)
 {
     auto* box = new CMsgWnd;
-    if (!box->Create(owner, "msgwnd", WS_POPUP | kClipChildren, WS_EX_TOOLWINDOW)) {
+    if (!box->Create(owner, "QV742-CORE", WS_POPUP | kClipChildren, WS_EX_TOOLWINDOW)) {
         delete box;
         return 0;
     }

@@ -1,19 +1,19 @@
 #include "ui/SkinSettingsFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "toolkit/UIParse.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 namespace {
 
 // A settings file larger than this is not ours.
-constexpr std::streamsize kMaxBytes = 64 * 1024;
+constexpr long kMaxBytes = 64 * 1024;
 
 std::string Trim(const std::string& text)
 {
@@ -79,25 +79,23 @@ std::string SkinSettingsFile::DefaultPath()
     return platform::Folders::UserDataFolder() + "/main.ini";
 }
 
-std::string SkinSettingsFile::ReadText() const
+std::optional<std::string> SkinSettingsFile::ReadText() const
 {
-    std::ifstream file(m_path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string text(static_cast<size_t>(kMaxBytes) + 1, '\0');
-    file.read(text.data(), kMaxBytes + 1);
-    text.resize(static_cast<size_t>(file.gcount()));
+    std::string text;
+    using platform::FileAccess;
+    if (FileAccess::ReadWhole(m_path, kMaxBytes, FileAccess::Links::Refused, text) == FileAccess::ReadStatus::Unreadable)
+        return std::nullopt;
     return text;
 }
 
 std::optional<std::string> SkinSettingsFile::Value(const std::string& section, const std::string& key) const
 {
-    std::string text = ReadText();
-    if (static_cast<std::streamsize>(text.size()) > kMaxBytes)
+    std::optional<std::string> text = ReadText();
+    if (!text)
         return std::nullopt;
     std::string current;
     std::optional<std::string> found;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : Lines(*text)) {
         std::string name, value;
         if (std::optional<std::string> header = SectionOf(line))
             current = *header;
@@ -150,14 +148,11 @@ bool SkinSettingsFile::WriteDefault() const
 bool SkinSettingsFile::SetValues(const std::string& section,
                                  const std::initializer_list<std::pair<std::string, std::string>>& values) const
 {
-    std::string text = ReadText();
-    if (static_cast<std::streamsize>(text.size()) > kMaxBytes) {
-        // Not a settings file of ours: kept aside whole rather than cut.
-        if (platform::AtomicFile::KeepAside(m_path).empty())
-            return false;
-        text.clear();
-    }
-    std::vector<std::string> lines = Lines(text);
+    std::optional<std::string> text = ReadText();
+    // Not a settings file of ours (too large, a pipe, a link): kept aside whole rather than cut.
+    if (!text && platform::AtomicFile::KeepAside(m_path).empty())
+        return false;
+    std::vector<std::string> lines = Lines(text.value_or(std::string()));
     std::vector<bool> written(values.size(), false);
     std::string current;
     int sectionEnd = -1;

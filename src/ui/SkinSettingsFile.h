@@ -33,6 +33,8 @@ public:
     bool SetValues(const std::string& section, const std::initializer_list<std::pair<std::string, std::string>>& values) const;
 
 private:
-    std::string ReadText() const;
+    // The file's text (empty when missing); nothing when what stands at the path is no settings
+    // file of ours: too large, a pipe or device, a link. Never blocks.
+    std::optional<std::string> ReadText() const;
     std::string m_path;
 };

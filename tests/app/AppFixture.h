@@ -3,6 +3,7 @@
 // The main window on the headless host with the shipped skin and simulated products. The
 // scan runs on the test's thread (ScanOnce) so every arrival happens where the test can see it.
 
+#include "ProgramSkin.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/CMainWnd.h"
 #include "app/ControlRegistry.h"
@@ -27,15 +28,10 @@ protected:
     AppTest()
         : m_data("XDG_DATA_HOME", dir / "data"), m_config("XDG_CONFIG_HOME", dir / "config"),
           m_runtime("XDG_RUNTIME_DIR", dir / "run"),
-          m_program("QV742_DATA_DIR", std::string(QV742_TEST_SOURCE_DIR) + "/data")
+          m_program("QV742_DATA_DIR", std::string(QV742_TEST_SOURCE_DIR) + "/data"),
+          m_locale("LC_ALL", "zh_CN.UTF-8")
     {
-        CPaintManagerUI::SetResourcePath(std::string(QV742_TEST_SOURCE_DIR) + "/data/skin/");
-        CPaintManagerUI::ClearSharedImages();
-        CResourceManager::GetInstance().Release();
-        CResourceManager::GetInstance().LoadResource("res.xml");
-        RegisterProgramControls();
-        sim->SetLatencyMs(0);
-        HidBackend::SetCurrent(sim->Bus());
+        testsupport::LoadProgramSkinOnSimulatedBus(*sim);
     }
 
     ~AppTest() override
@@ -74,7 +70,8 @@ protected:
     bool TimerArmed(CControlUI* control, UINT id) { return CMessageQueue::Instance().HasTimer(control, id); }
 
     testsupport::TempFolder dir;
-    testsupport::ScopedEnv m_data, m_config, m_runtime, m_program;
+    // The first start follows the locale; the window starts in the first language on every machine.
+    testsupport::ScopedEnv m_data, m_config, m_runtime, m_program, m_locale;
     CHeadlessHost host;
     std::shared_ptr<SimulatedDevices> sim = std::make_shared<SimulatedDevices>();
     std::unique_ptr<CMainWnd> window;

@@ -204,6 +204,33 @@ TEST_F(CtlRequest, AChangeSelectsTheMouseFirstAReadingLeavesTheSelectionAlone)
     EXPECT_EQ(RecordByte(kRecordStages + 2), 31);
 }
 
+// Another family's profile list, the settings store: an export never lands there, and a file
+// the user has is replaced only with --force.
+TEST_F(CtlRequest, ExportReplacesOnlyWithForceAndNeverWritesAmongTheProgramsFiles)
+{
+    const std::string exported = dir / "Game.json";
+    testsupport::WriteFileBytes(exported, "the user's own");
+    Json::Value body;
+    ASSERT_EQ(Ask({"profile", "export", exported}, body), 1);
+    EXPECT_NE(body["error"].asString().find("--force"), std::string::npos) << JsonFile::StyledText(body);
+    EXPECT_EQ(testsupport::ReadFileBytes(exported), "the user's own");
+    ASSERT_EQ(Ask({"profile", "export", exported, "--force"}, body), 0) << JsonFile::StyledText(body);
+    EXPECT_EQ(JsonFile::ParseJson(testsupport::ReadFileBytes(exported)), JsonFile::ParseJson(ProfileFile()));
+
+    std::filesystem::create_directories(dir / "data/QV742-CORE/keyboard");
+    std::filesystem::create_directories(dir / "config/QV742-CORE");
+    const std::string keyboardList = dir / "data/QV742-CORE/keyboard/ProfileList.ini";
+    const std::string settings = dir / "config/QV742-CORE/settings.reg";
+    testsupport::WriteFileBytes(keyboardList, R"({"profilelist": [], "profileselect": 0})");
+    testsupport::WriteFileBytes(settings, "[SOFTWARE\\QV742-CORE]\nLANGUAGE=dword:2\n");
+    for (const std::string& target : {keyboardList, settings}) {
+        SCOPED_TRACE(target);
+        const std::string before = testsupport::ReadFileBytes(target);
+        EXPECT_EQ(Ask({"profile", "export", target, "--force"}, body), 1);
+        EXPECT_EQ(testsupport::ReadFileBytes(target), before);
+    }
+}
+
 TEST_F(CtlRequest, ProfilesExportImportAndSelectAsThePanelDoes)
 {
     const std::string exported = dir / "Game.json";

@@ -13,12 +13,14 @@
 #include "panels/CMacroControlUI.h"
 #include "profile/CMouseProfiledata.h"
 #include "profile/JsonFieldReader.h"
+#include "profile/JsonFile.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/ListUI.h"
 #include "ui/CDeviceProfileUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/headless/SyntheticInput.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,51 @@ TEST_F(MacroPanel, SixtyRowsAreTheLimitAndSavingDropsTheBareRows)
     EXPECT_EQ(Panel().RowCount(), 60);
     EXPECT_EQ(SavedEvents().size(), 60u);
     EXPECT_EQ(dialogs->notices, std::vector<std::string>{"message_text_26_1"});
+}
+
+// A macro file with more steps than the editor saves: the user is asked before any step is left
+// out, and the whole file is kept beside itself before the first 60 replace it.
+TEST_F(MacroPanel, AMacroLongerThanTheEditorSavesIsNeverCutSilently)
+{
+    std::vector<MacroEvent> steps;
+    for (int i = 0; i < 70; ++i)
+        steps.push_back({MacroEventType::Key, static_cast<uint8_t>(4 + i / 2), i % 2 == 0, 10});
+    const std::string file = dir / "Long.mac";
+    testsupport::WriteFileBytes(file, JsonFile::StyledText(MacroFile::Document("Long", "", steps)));
+    std::string name;
+    ASSERT_EQ(Panel().ImportMacro(file, name), kMacroDone);
+    ASSERT_EQ(Panel().RowCount(), 70) << "every step is shown";
+    const std::string stored = [&] {
+        MacroLibrary library;
+        library.SetFolder(Device().DeviceFolder());
+        library.LoadMacroList();
+        return library.MacroFilePath(Panel().SelectedMacroIndex());
+    }();
+    const std::string before = testsupport::ReadFileBytes(stored);
+    auto copies = [&] {
+        int count = 0;
+        for (const auto& item : std::filesystem::directory_iterator(Device().DeviceFolder()))
+            count += item.path().filename().string().rfind(std::filesystem::path(stored).filename().string() + ".damaged-", 0) == 0;
+        return count;
+    };
+
+    dialogs->refuse = "message_text_52";
+    Panel().SelectRow(0);
+    Menu("left_click");
+    EXPECT_EQ(dialogs->questions.back(), "message_text_52");
+    EXPECT_EQ(testsupport::ReadFileBytes(stored), before) << "declined: nothing is written";
+    EXPECT_EQ(copies(), 0);
+
+    dialogs->refuse.clear();
+    Menu("left_click");
+    EXPECT_EQ(SavedEvents().size(), 60u);
+    EXPECT_EQ(Panel().RowCount(), 60);
+    ASSERT_EQ(copies(), 1);
+    for (const auto& item : std::filesystem::directory_iterator(Device().DeviceFolder())) {
+        if (item.path().filename().string().rfind(std::filesystem::path(stored).filename().string() + ".damaged-", 0) == 0)
+            EXPECT_EQ(testsupport::ReadFileBytes(item.path()), before) << "the whole macro is kept";
+    }
+    EXPECT_EQ(dialogs->notices.back(), "message_text_26_1");
 }
 
 TEST_F(MacroPanel, EditorOperationsKeepStepsAndDelays)

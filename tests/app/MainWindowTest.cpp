@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -94,6 +95,34 @@ TEST_F(MainWindow, AReceiverWithoutItsMouseRetriesEveryFiveSecondsUntilLinked)
     host.Advance(5000);
     EXPECT_TRUE(MouseTile()->IsPresent()) << "shown within 5 s of the link";
     EXPECT_EQ(MouseTile()->RetryCount(), 0);
+}
+
+// Two thousand plug cycles over every product, each with its connect read: the window ends as it
+// began. Built with AddressSanitizer, the suite's leak report covers everything they left.
+TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
+{
+    window = std::make_unique<CMainWnd>(dir / "run");
+    window->SetStartThreads(false);
+    window->SetSimulatedDevices(sim);
+    window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);
+    host.RunPending();
+    for (COrlithUSBDevice* device : window->Devices().AllDevices()) {
+        device->Channel().SetSleepFunction([](int) {});
+        device->SetLinkRetryPause(0);
+    }
+    const char* const kProducts[] = {"mouse", "receiver", "pad", "headset", "keyboard", "keyboard-receiver"};
+    constexpr int kCycles = 2000;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        const char* product = kProducts[cycle % std::size(kProducts)];
+        ASSERT_TRUE(sim->Plug(product)) << product;
+        ScanOnce();
+        host.Advance(cycle % 50 == 0 ? 1500 : 20); // now and then the whole connect read
+        sim->Unplug(product);
+        ScanOnce();
+    }
+    EXPECT_TRUE(Visible("No_device_Link"));
+    for (COrlithUSBDevice* device : window->Devices().AllDevices())
+        EXPECT_FALSE(device->IsConnected());
 }
 
 TEST_F(MainWindow, UnpluggingTheOnlyDeviceShowsTheEmptyStateAndResetsThePages)
@@ -213,6 +242,53 @@ TEST_F(MainWindow, ShutdownEndsWhileTheScanThreadWaitsInSendMessage)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     window->DestroyWindow();
     EXPECT_TRUE(window->ScanThread().Stop(0)) << "the scan thread has ended";
+}
+
+// The window is laid out at 1000 x 640 units: 150 % above 1500 x 960, else 100 %, and on a
+// screen too small for that the largest scale at which it still fits.
+TEST(MainWindowScale, TakesTheLargestScaleThatFitsTheMonitor)
+{
+    const struct {
+        int width, height, dpi;
+    } kCases[] = {{1920, 1080, 144}, {1501, 961, 144}, {1500, 960, 96}, {1600, 960, 96}, {1000, 640, 96},
+                  {999, 640, 72},    {1024, 600, 72},  {750, 480, 72},  {749, 480, 48}, {640, 400, 48}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(CMainWnd::DpiForMonitor(RECT{0, 0, c.width, c.height}), c.dpi) << c.width << " x " << c.height;
+}
+
+TEST_F(MainWindow, TakesItsFinalSizeBeforeItIsFirstShown)
+{
+    host.SetMonitorRect(RECT{0, 0, 1024, 600});
+    Open();
+    const RECT rc = window->GetWindowRect();
+    EXPECT_EQ(window->Dpi(), 72);
+    EXPECT_EQ(rc.right - rc.left, 750);
+    EXPECT_EQ(rc.bottom - rc.top, 480);
+}
+
+TEST_F(MainWindow, TheTrayIconsMenuSpeaksTheCurrentLanguage)
+{
+    Open();
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const TrayMenuItem& item : host.TrayMenu())
+        items.emplace_back(item.name, item.text);
+    const auto text = [](const char* key) { return std::string(CResourceManager::GetInstance().GetText(key)); };
+    ASSERT_FALSE(text("menu_exit").empty());
+    EXPECT_NE(text("menu_exit"), "menu_exit");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"show", text("menu_show")},
+                                                                       {"exit", text("menu_exit")}};
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(MainWindow, TheDesktopEntrysQuitActionEndsTheProgramAsTheTrayMenuDoes)
+{
+    Open();
+    sim->Plug("mouse");
+    ScanOnce();
+    window->SendMessage(window->Messages().instance, 0, CMainWnd::kInstanceQuit);
+    host.RunPending();
+    EXPECT_EQ(window->GetHWND(), nullptr) << "the window closed";
+    EXPECT_TRUE(CMessageQueue::Instance().QuitRequested());
 }
 
 TEST(SecondInstance, WakesTheRunningProgramAndEndsWithZero)

@@ -15,6 +15,7 @@
 #include "toolkit/SliderUI.h"
 #include "ui/CDeviceProfileUI.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,50 @@ TEST_P(MousePageRequest, SliderOfStageThreeReachesEditProfileFileAndMouse)
                    : std::vector<Request>{{0x01, 0, 0}, {0x06, 56, 0}, {0x06, 30, 56}, {0x02, 0, 0}};
     EXPECT_EQ(Requests(), expected);
     EXPECT_EQ(DeviceStageIndex(3), 100);
+}
+
+// A profile whose every number is 2^64 - 1 (clamped to 16 bits when read): no value the mouse
+// does not offer reaches the page, the file or the mouse. Each takes the default profile's value,
+// and the file as it was stays beside it.
+TEST_F(MousePage, ValuesTheMouseDoesNotOfferAreRepairedToTheDefaultAndTheFileKeptAside)
+{
+    Connect(false);
+    const std::string path = Device().Profile().GetProfilePath();
+    JsonFile json;
+    Json::Value document = json.ReadJsonDocument(path);
+    const Json::Value defaults = json.ReadJsonDocument(Device().Profile().GetDefaultProfilePath());
+    const Json::UInt64 huge = ~Json::UInt64{0};
+    Json::Value& device = document["Device"][0];
+    for (Json::Value& stage : device["DPIStages"]["StageDPIs"]) {
+        stage["StageDPIX"] = huge;
+        stage["StageDPIY"] = huge;
+    }
+    device["ReportStages"]["StageActive"] = huge;
+    device["ReportStages"]["key_debounce_time"] = huge;
+    device["ReportStages"]["SilentAltitude"] = huge;
+    const std::string damaged = JsonFile::StyledText(document);
+    testsupport::WriteFileBytes(path, damaged);
+
+    Device().ApplyProfile(path);
+    host.RunPending();
+
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(StoredStage(i)["StageDPIX"], defaults["Device"][0]["DPIStages"]["StageDPIs"][i]["StageDPIX"]);
+        EXPECT_EQ(DeviceStageIndex(i), defaults["Device"][0]["DPIStages"]["StageDPIs"][i]["StageDPIX"].asInt());
+    }
+    const Json::Value stored = json.ReadJsonDocument(path)["Device"][0]["ReportStages"];
+    for (const char* key : {"StageActive", "key_debounce_time", "SilentAltitude"})
+        EXPECT_EQ(stored[key], defaults["Device"][0]["ReportStages"][key]) << key;
+    EXPECT_NE(Text("DPI_edit_0"), "3276800");
+    int copies = 0;
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        if (item.path().filename().string().rfind(std::filesystem::path(path).filename().string() + ".damaged-", 0) != 0)
+            continue;
+        ++copies;
+        EXPECT_EQ(testsupport::ReadFileBytes(item.path()), damaged) << "the file as it was";
+    }
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(MousePage, DraggingShowsTheValueButStoresAndSendsNothing)

@@ -1,6 +1,7 @@
 // The main window on the Qt host with simulated products, on a private X server: what the
 // window system sees of it.
 
+#include "ProgramSkin.h"
 #include "app/CMainWnd.h"
 #include "app/ControlRegistry.h"
 #include "device/DeviceMessages.h"
@@ -30,13 +31,7 @@ protected:
           m_program("QV742_DATA_DIR", std::string(QV742_TEST_SOURCE_DIR) + "/data"),
           m_display("DISPLAY", xvfb.Name()), m_platform("QT_QPA_PLATFORM", "xcb"), host(argc, argv)
     {
-        CPaintManagerUI::SetResourcePath(std::string(QV742_TEST_SOURCE_DIR) + "/data/skin/");
-        CPaintManagerUI::ClearSharedImages();
-        CResourceManager::GetInstance().Release();
-        CResourceManager::GetInstance().LoadResource("res.xml");
-        RegisterProgramControls();
-        sim->SetLatencyMs(0);
-        HidBackend::SetCurrent(sim->Bus());
+        testsupport::LoadProgramSkinOnSimulatedBus(*sim);
         window = std::make_unique<CMainWnd>(dir / "run");
         window->SetStartThreads(false);
         window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -108,6 +110,86 @@ TEST(ProgramProcess, SigtermRunsTheNormalShutdownEndsWithZeroAndLeavesTheProfile
     EXPECT_TRUE(stored.isObject()) << "the profile parses";
     EXPECT_NE(testsupport::ReadFileBytes(profile), before) << "the change is on disk";
     EXPECT_EQ(CurrentMouseProfile(userFolder), profile) << "the profile is still listed";
+}
+
+// A user folder set as a hostile user would: "main.ini" a pipe in one run, a background that
+// names a pipe in the other. Neither start waits on the pipe, and a termination request ends
+// the process at whatever stage of the start it comes (with 0 once main has begun).
+TEST(ProgramProcess, PipesForFilesHangNoStartAndASignalEndsEveryStageOfIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& userFolder)> make;
+    } kFolders[] = {
+        {"main.ini a pipe", [](const std::string& user) { ASSERT_EQ(mkfifo((user + "/main.ini").c_str(), 0600), 0); }},
+        {"background a pipe",
+         [](const std::string& user) {
+             ASSERT_EQ(mkfifo((user + "/picture.png").c_str(), 0600), 0);
+             testsupport::WriteFileBytes(user + "/main.ini", "[SKINIMAGE]\nFLAGS=1\nIMAGE=" + user + "/picture.png\n");
+         }},
+    };
+    for (const auto& folder : kFolders) {
+        for (int delayMs : {-1, 0, 30, 120, 400}) {
+            SCOPED_TRACE(std::string(folder.what) + ", signal after " + std::to_string(delayMs) + " ms");
+            testsupport::TempFolder dir;
+            const std::string runtime = dir / "run";
+            fs::create_directories(runtime);
+            fs::permissions(runtime, fs::perms::owner_all);
+            fs::create_directories(dir / "data/QV742-CORE");
+            folder.make(dir / "data/QV742-CORE");
+            ProgramRun run(dir.Path(), {{"XDG_RUNTIME_DIR", runtime},
+                                        {"XDG_DATA_HOME", dir / "data"},
+                                        {"XDG_CONFIG_HOME", dir / "config"},
+                                        {"XDG_STATE_HOME", dir / "state"},
+                                        {"QV742_SIM", "mouse"},
+                                        {"QT_QPA_PLATFORM", "offscreen"}});
+            ASSERT_GT(run.Pid(), 0);
+            if (delayMs < 0) {
+                // Up and answering: the window's start went past the pipe.
+                platform::MessageBus bus(runtime + "/QV742-CORE");
+                EXPECT_TRUE(WaitUntil(run, [&] {
+                    auto names = bus.Endpoints();
+                    return std::find(names.begin(), names.end(), "QV742-CORE") != names.end();
+                })) << run.Output();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            }
+            ASSERT_EQ(::kill(run.Pid(), SIGTERM), 0);
+            std::optional<int> status = run.WaitForEnd(std::chrono::seconds(10));
+            ASSERT_TRUE(status) << "still running after SIGTERM\n" << run.Output();
+            // Before main runs (the loader still at work) the signal's own action ends it.
+            if (WIFSIGNALED(*status)) {
+                EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(*status));
+            EXPECT_EQ(WEXITSTATUS(*status), 0);
+        }
+    }
+}
+
+// The runtime folder made first by someone else (here: open to everyone): the program says so
+// and starts nothing that writes.
+TEST(ProgramProcess, ARuntimeFolderNotTheUsersAloneStartsNothing)
+{
+    testsupport::TempFolder dir;
+    fs::create_directories(dir / "run/QV742-CORE");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    fs::permissions(dir / "run/QV742-CORE", fs::perms::all);
+    ProgramRun run(dir.Path(), {{"XDG_RUNTIME_DIR", dir / "run"},
+                                {"XDG_DATA_HOME", dir / "data"},
+                                {"XDG_CONFIG_HOME", dir / "config"},
+                                {"XDG_STATE_HOME", dir / "state"},
+                                {"QV742_SIM", "mouse"},
+                                {"QT_QPA_PLATFORM", "offscreen"}});
+    std::optional<int> status = run.WaitForEnd();
+    ASSERT_TRUE(status) << "still running";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_NE(run.Output().find("is not yours alone"), std::string::npos) << run.Output();
+    EXPECT_TRUE(fs::is_empty(dir / "run/QV742-CORE")) << "no lock, no bus socket";
+    EXPECT_FALSE(fs::exists(dir / "data")) << "no user file is written";
+    EXPECT_FALSE(fs::exists(dir / "config"));
 }
 
 TEST(ProgramProcess, AStartThatCannotReachItsDisplayEndsWithTheMessageAndZero)

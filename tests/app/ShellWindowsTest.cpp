@@ -4,6 +4,7 @@
 #include "log/LogFile.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/ComboUI.h"
+#include "toolkit/OptionUI.h"
 #include "toolkit/headless/SyntheticInput.h"
 #include "ui/CAboutWnd.h"
 #include "ui/CSetWnd.h"
@@ -58,7 +59,7 @@ TEST_F(ShellWindows, ALanguageChosenInSettingsSwitchesEveryOpenWindowAtOnce)
     Open();
     sim->Plug("mouse");
     ScanOnce();
-    ASSERT_EQ(window->Languages().CurrentIndex(), 0) << "the locale-less test starts in the first language";
+    ASSERT_EQ(window->Languages().CurrentIndex(), 0) << "the test's Chinese locale starts in the first language";
     std::string settingsTitle, aboutVersion, statusLine, mainCaption;
     int settingsIndex = -1;
     WhileModal([&] {
@@ -361,6 +362,96 @@ TEST_F(FirmwareQuestion, DecliningEndsTheProgramWithCodeZero)
     window->SetProcessExit([this](int code) { exitCode = code; });
     ReportVersion(0x0102, "cancel_btn");
     EXPECT_EQ(exitCode, 0);
+}
+
+// Without a tray a hidden window could not be brought back: the close button asks once what it
+// should do, says why, and does it from then on; with a tray it hides the window there.
+TEST_F(ShellWindows, WithoutATrayCloseAsksOnceThenMinimisesOrEnds)
+{
+    const struct {
+        bool tray;
+        const char* answer;
+        bool asked, visible, minimised, closed;
+    } kCases[] = {{true, nullptr, false, false, false, false},
+                  {false, "confirm_btn", true, true, true, false},
+                  {false, "cancel_btn", true, false, false, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.answer ? c.answer : "tray");
+        std::filesystem::remove_all(dir / "config");
+        host.SetTrayAvailable(c.tray);
+        Open();
+        sim->Plug("mouse");
+        ScanOnce();
+        for (int press = 0; press < 2 && window->GetHWND(); ++press) {
+            std::string questionShown;
+            if (c.answer)
+                WhileModal([this, &questionShown, answer = c.answer] {
+                    questionShown = FindIn("MsgWnd", "MessageText") ? FindIn("MsgWnd", "MessageText")->GetTextRaw() : "";
+                    if (CControlUI* button = FindIn("MsgWnd", answer))
+                        synthetic::Click(button);
+                });
+            if (press == 1)
+                window->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            synthetic::Click(Find("closebtn"));
+            host.RunPending();
+            CMessageQueue::Instance().KillTimer(this, 1);
+            EXPECT_EQ(!questionShown.empty(), c.asked && press == 0) << "press " << press;
+            if (c.asked && press == 0) {
+                EXPECT_EQ(questionShown, "%[NoTrayCloseText]");
+            }
+        }
+        EXPECT_EQ(window->GetHWND() == nullptr, c.closed);
+        if (!c.closed) {
+            EXPECT_EQ(window->IsVisible(), c.visible);
+            EXPECT_EQ(window->IsMinimized(), c.minimised);
+        }
+        window->DestroyWindow();
+        window.reset();
+        CMessageQueue::Instance().Reset();
+    }
+}
+
+// "Close to tray" in the settings window: on by default where there is a tray, and turned off
+// the close button no longer hides the window there; without a tray it is off and says why.
+TEST_F(ShellWindows, CloseToTrayShowsTheTraysAvailabilityAndDecidesWhatCloseDoes)
+{
+    for (bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "tray" : "no tray");
+        std::filesystem::remove_all(dir / "config");
+        host.SetTrayAvailable(tray);
+        Open();
+        bool selected = false, enabled = false;
+        std::string state;
+        WhileModal([&] {
+            auto* check = static_cast<COptionUI*>(FindIn("SetWnd", "close_to_tray_check"));
+            selected = check && check->IsSelected();
+            enabled = check && check->IsEnabled();
+            state = FindIn("SetWnd", "close_to_tray_state") ? FindIn("SetWnd", "close_to_tray_state")->GetTextRaw() : "";
+            if (check && enabled)
+                synthetic::Click(check);
+            CloseAfter("SetWnd");
+        });
+        synthetic::Click(Find("setbtn"));
+        EXPECT_EQ(selected, tray);
+        EXPECT_EQ(enabled, tray);
+        EXPECT_EQ(state, tray ? "%[set_tray_available]" : "%[set_tray_missing]");
+        if (tray) {
+            bool asked = false;
+            WhileModal([&] {
+                asked = FindIn("MsgWnd", "confirm_btn") != nullptr;
+                if (CControlUI* minimise = FindIn("MsgWnd", "confirm_btn"))
+                    synthetic::Click(minimise);
+            });
+            synthetic::Click(Find("closebtn"));
+            host.RunPending();
+            CMessageQueue::Instance().KillTimer(this, 1);
+            EXPECT_TRUE(asked) << "with the switch off the tray is not used";
+            EXPECT_TRUE(window->IsMinimized());
+        }
+        window->DestroyWindow();
+        window.reset();
+        CMessageQueue::Instance().Reset();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -94,6 +95,29 @@ TEST_F(HidrawBackendTest, OpenTakesAttributesFromSysfs)
     EXPECT_EQ(device.Caps().usagePage, 0xFF1C);
     EXPECT_EQ(device.Caps().inputReportByteLength, 64);
     EXPECT_EQ(device.InterfaceNumber(), 1);
+}
+
+TEST_F(HidrawBackendTest, TheInterfaceNumberComesFromTheUsbInterfaceAboveElseFromPhys)
+{
+    // A device with no USB interface above it (uhid) has only its phys string; where sysfs has
+    // the USB interface, its bInterfaceNumber counts, whatever phys says.
+    DescriptorWriter single;
+    single.VendorCollection(0xFF00, 0x01, 0x01, 8, false);
+    kernel->Plug("hidraw5", "0003:0000320F:00001004", "usb-0000:00:14.0-4/input0", single.Bytes());
+    kernel->Plug("hidraw6", "0003:0000320F:00002A10", "usb-0000:00:14.0-5", single.Bytes());
+    std::ofstream(fs::canonical(fs::path(kernel->Sys()) / "class/hidraw/hidraw5/device").parent_path() /
+                  "bInterfaceNumber")
+        << "02\n";
+    std::ofstream(fs::canonical(fs::path(kernel->Sys()) / "class/hidraw/hidraw6/device").parent_path() /
+                  "bInterfaceNumber")
+        << "01\n";
+    HidNodeInfo info;
+    ASSERT_TRUE(backend->ReadNodeInfo(backend->NodeName("hidraw3"), info));
+    EXPECT_EQ(info.interfaceNumber, 1) << "from phys: no bInterfaceNumber above";
+    ASSERT_TRUE(backend->ReadNodeInfo(backend->NodeName("hidraw5"), info));
+    EXPECT_EQ(info.interfaceNumber, 2);
+    ASSERT_TRUE(backend->ReadNodeInfo(backend->NodeName("hidraw6"), info));
+    EXPECT_EQ(info.interfaceNumber, 1) << "phys without /input";
 }
 
 TEST_F(HidrawBackendTest, EveryOpenFileGetsEveryReportOfItsCollectionAndTimesOutOnOthers)

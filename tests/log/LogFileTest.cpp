@@ -60,7 +60,7 @@ TEST(LogFile, MissingFolderIsNotCreatedAndStandardErrorSaysSo)
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
-TEST(LogFile, ALinkOutOfTheUserDataFolderIsKeptAsideNotWrittenThrough)
+TEST(LogFile, ALinkInItsPlaceIsKeptAsideNotWrittenThrough)
 {
     TempFolder dir;
     ScopedEnv data("XDG_DATA_HOME", dir / "data");
@@ -76,11 +76,16 @@ TEST(LogFile, ALinkOutOfTheUserDataFolderIsKeptAsideNotWrittenThrough)
         keptLinks += std::filesystem::is_symlink(item.symlink_status()) && std::filesystem::read_symlink(item.path()) == dir / "outside";
     EXPECT_EQ(keptLinks, 1);
 
-    // A link that stays inside the folder is the user's arrangement and is followed.
+    // A link to another file of the folder is not written through either: log lines never land
+    // in a profile list.
+    std::filesystem::create_directories(dir / "data/QV742-CORE/keyboard");
+    WriteFileBytes(dir / "data/QV742-CORE/keyboard/ProfileList.ini", "{}");
     std::filesystem::remove(dir / "data/QV742-CORE/Vintor.log");
-    std::filesystem::create_symlink("logs.txt", dir / "data/QV742-CORE/Vintor.log");
+    std::filesystem::create_symlink("keyboard/ProfileList.ini", dir / "data/QV742-CORE/Vintor.log");
     WriteLog("inside");
-    EXPECT_EQ(ReadFileBytes(dir / "data/QV742-CORE/logs.txt").substr(19), ":inside\n");
+    EXPECT_EQ(ReadFileBytes(dir / "data/QV742-CORE/keyboard/ProfileList.ini"), "{}");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "data/QV742-CORE/Vintor.log"));
+    EXPECT_EQ(ReadFileBytes(dir / "data/QV742-CORE/Vintor.log").substr(19), ":inside\n");
 }
 
 TEST(LogFile, WriteLogGoesToTheUserDataFolder)

@@ -163,15 +163,43 @@ TEST_F(MacroLibraryTest, RenameAndDeleteKeepIndexAndFilesInStep)
     EXPECT_EQ(config["MacroInfo"].size(), 0u);
 }
 
-TEST_F(MacroLibraryTest, ExportWritesTheMacroButNeverIntoTheDeviceFolder)
+TEST_F(MacroLibraryTest, ExportWritesTheMacroButNeverAmongTheProgramsFiles)
 {
+    testsupport::ScopedEnv data("XDG_DATA_HOME", dir.Path());
+    folder = dir / "QV742-CORE/mouse";
+    std::filesystem::create_directories(folder);
+    library.SetFolder(folder);
+    library.LoadMacroList();
     NewMacro();
     library.SaveMacro(0, {{MacroEventType::Key, 5, true, 1}});
     ASSERT_EQ(library.ExportMacro(0, dir / "out.mac"), kMacroDone);
     EXPECT_EQ(Read(dir / "out.mac"), Read(library.MacroFilePath(0)));
     auto before = FolderSnapshot(folder);
-    EXPECT_EQ(library.ExportMacro(0, folder + "/macro.config"), kMacroFileError);
+    EXPECT_EQ(library.ExportMacro(0, folder + "/macro.config"), kMacroProgramFiles);
+    EXPECT_EQ(library.ExportMacro(0, dir / "QV742-CORE/keyboard.mac"), kMacroProgramFiles);
     EXPECT_EQ(FolderSnapshot(folder), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "QV742-CORE/keyboard.mac"));
+}
+
+// A file's name is no typed name: what a typed macro name may not be never reaches the list.
+TEST_F(MacroLibraryTest, ImportedNamesPassTheTypedNameRules)
+{
+    const std::string macro = R"({"Events": [{"Type": 1, "Button": 1, "Action": "down", "Delay": "10"}]})";
+    const std::pair<std::string, std::string> rows[] = {
+        {std::string(240, 'm'), std::string(24, 'm')},
+        {" ", "macro"},
+        {"two\nlines", "twolines"},
+        {"%[message_text_5]", "%[message_text_5]"},
+        {std::string(240, 'm'), std::string(21, 'm') + "(2)"},
+    };
+    for (const auto& [fileName, expected] : rows) {
+        SCOPED_TRACE(fileName);
+        WriteFileBytes(dir / (fileName + ".mac"), macro);
+        std::string name;
+        ASSERT_EQ(library.ImportMacro(dir / (fileName + ".mac"), name), kMacroDone);
+        EXPECT_EQ(name, expected);
+        EXPECT_EQ(library.MacroNames().back(), expected);
+    }
 }
 
 TEST_F(MacroLibraryTest, ALostIndexComesBackFromTheSavedMacroFiles)

@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 using platform::BusFrame;
 using platform::MessageBus;
 using platform::SingleInstance;
 using testsupport::TempFolder;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -123,6 +126,53 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoes)
     EXPECT_FALSE(second.Acquire());
     first.reset();
     EXPECT_TRUE(second.Acquire());
+}
+
+// Under /tmp another local user can make the folder first: a folder that is not this user's
+// alone gives no lock (and no bus), so that nothing that writes starts there.
+TEST(SingleInstance, ARuntimeFolderNotThisUsersAloneIsRefused)
+{
+    TempFolder dir;
+    fs::create_directories(dir / "ours");
+    fs::permissions(dir / "ours", fs::perms::owner_all);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+    } kCases[] = {
+        {"open to group and others", [](const std::string& folder) {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::all);
+         }},
+        {"group may read", [](const std::string& folder) {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+         }},
+        {"a link to a folder of ours", [&](const std::string& folder) { fs::create_directory_symlink(dir / "ours", folder); }},
+        {"another owner", [](const std::string& folder) {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.what);
+        if (std::string(entry.what) == "another owner" && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        const std::string folder = dir / (std::string("run-") + std::to_string(&entry - kCases));
+        entry.make(folder);
+        SingleInstance instance("QV742-CORE", folder);
+        EXPECT_FALSE(instance.Acquire());
+        EXPECT_TRUE(instance.FolderRefused());
+        EXPECT_FALSE(fs::exists(folder + "/QV742-CORE.lock")) << "nothing is written there";
+        MessageBus bus(folder);
+        EXPECT_FALSE(bus.Listen("QV742-CORE"));
+    }
+    SingleInstance fresh("QV742-CORE", dir / "fresh");
+    ASSERT_TRUE(fresh.Acquire()) << "a folder it makes itself is private";
+    EXPECT_FALSE(fresh.FolderRefused());
+    EXPECT_EQ(fs::status(dir / "fresh").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 } // namespace

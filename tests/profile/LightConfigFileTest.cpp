@@ -137,8 +137,8 @@ TEST_F(LightConfigFileTest, OnlyAPlainNameInsideTheFolderBecomesAFile)
     std::filesystem::create_symlink(dir / "inside.target", dir / "in.light");
     EXPECT_TRUE(LightConfigFile::EffectPath(dir.Path(), "out").empty());
     EXPECT_TRUE(config.ReadSteps("out").empty());
-    ASSERT_EQ(config.ReadSteps("in").size(), 1u);
-    EXPECT_EQ(config.ReadSteps("in")[0].mode, 2);
+    EXPECT_TRUE(LightConfigFile::EffectPath(dir.Path(), "in").empty()) << "no link is followed, inside the folder either";
+    EXPECT_TRUE(config.ReadSteps("in").empty());
 
     // A configuration that is a link out of the folder is not read.
     TempFolder other;

@@ -1,3 +1,4 @@
+#include "platform/Folders.h"
 #include "profile/JsonFile.h"
 #include "profile/ProfileLibrary.h"
 #include "support/FolderSnapshot.h"
@@ -91,7 +92,7 @@ TEST_F(ProfileLibraryTest, NewNamesAvoidEveryNameWithoutRegardToCase)
     ASSERT_EQ(library.Import(dir / "Game.json"), kProfileDone);
     std::vector<std::string> names = library.Names();
     EXPECT_EQ(names[names.size() - 2], "Game(1)");
-    EXPECT_EQ(names.back(), "Game(1)(2)");
+    EXPECT_EQ(names.back(), "Game(2)");
 
     // Each new profile has its own file carrying its own name and identifier.
     for (int i = 4; i < library.Count(); ++i) {
@@ -181,15 +182,67 @@ TEST_F(ProfileLibraryTest, ResetRestoresTheDefaultButKeepsNameIdAndTheHeadsetsOw
     EXPECT_EQ(Read(path)["Device"][0]["CustomEQNameInfo"][0]["Name"].asString(), "factory");
 }
 
-TEST_F(ProfileLibraryTest, ExportWritesTheSelectedProfileButNeverIntoTheProfileFolder)
+TEST_F(ProfileLibraryTest, ExportWritesOnlyWhereAskedAndNeverAmongTheProgramsFiles)
+{
+    testsupport::ScopedEnv data("XDG_DATA_HOME", dir / "xdg-data");
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir / "xdg-config");
+    const std::string user = platform::Folders::UserDataFolder();
+    const std::string settings = platform::Folders::UserConfigFolder();
+    folder = user + "/mouse";
+    library.SetFolders(folder, defaultPath);
+    InitWith({"Mine"});
+    std::filesystem::create_directories(user + "/keyboard");
+    std::filesystem::create_directories(settings);
+    WriteFileBytes(user + "/keyboard/ProfileList.ini", R"({"profilelist": [], "profileselect": 0})");
+    WriteFileBytes(settings + "/settings.reg", "[SOFTWARE\\QV742-CORE]\nLANGUAGE=dword:2\n");
+
+    ASSERT_EQ(library.Export(dir / "out.json", false), kProfileDone);
+    EXPECT_EQ(Read(dir / "out.json"), Read(library.CurrentProfilePath()));
+    WriteFileBytes(dir / "taken.json", "the user's own");
+    EXPECT_EQ(library.Export(dir / "taken.json", false), kProfileTargetTaken);
+    EXPECT_EQ(ReadFileBytes(dir / "taken.json"), "the user's own");
+    ASSERT_EQ(library.Export(dir / "taken.json", true), kProfileDone) << "replaced when the user asked for it";
+    EXPECT_EQ(Read(dir / "taken.json"), Read(library.CurrentProfilePath()));
+
+    std::filesystem::create_directory_symlink(user, dir / "shortcut");
+    const auto mouseBefore = FolderSnapshot(folder);
+    const auto keyboardBefore = FolderSnapshot(user + "/keyboard");
+    const auto settingsBefore = FolderSnapshot(settings);
+    for (const std::string& target : {folder + "/ProfileList.ini", folder + "/../mouse/x.Json",
+                                      user + "/keyboard/ProfileList.ini", user + "/new.json", settings + "/settings.reg",
+                                      (dir / "shortcut") + "/keyboard/ProfileList.ini"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(library.Export(target, true), kProfileProgramFiles);
+    }
+    EXPECT_EQ(FolderSnapshot(folder), mouseBefore);
+    EXPECT_EQ(FolderSnapshot(user + "/keyboard"), keyboardBefore);
+    EXPECT_EQ(FolderSnapshot(settings), settingsBefore);
+    EXPECT_FALSE(std::filesystem::exists(user + "/new.json"));
+}
+
+// A file's name is no typed name: every name an import puts in the list passes the checks a
+// typed one meets, and a list printed one name a line stays one name a line.
+TEST_F(ProfileLibraryTest, ImportedNamesPassTheTypedNameRules)
 {
     InitWith({"Mine"});
-    ASSERT_EQ(library.Export(dir / "out.json"), kProfileDone);
-    EXPECT_EQ(Read(dir / "out.json"), Read(library.CurrentProfilePath()));
-    auto before = FolderSnapshot(folder);
-    EXPECT_EQ(library.Export(folder + "/ProfileList.ini"), kProfileFileError);
-    EXPECT_EQ(library.Export(folder + "/../mouse/x.Json"), kProfileFileError);
-    EXPECT_EQ(FolderSnapshot(folder), before);
+    const std::pair<std::string, std::string> rows[] = {
+        {std::string(240, 'p'), std::string(16, 'p')},
+        {" ", "Profile"},
+        {"two\nlines", "twolines"},
+        {"%[message_text_5]", "[message_text_5]"},
+        {"a b:c", "abc"},
+        {std::string(240, 'p'), std::string(13, 'p') + "(1)"},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D\xE5\xAD\x97\xE5\xA4\x9A\xE4\xBA\x9B", "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D\xE5\xAD\x97\xE5\xA4\x9A"},
+    };
+    for (const auto& [fileName, expected] : rows) {
+        SCOPED_TRACE(fileName);
+        WriteFileBytes(dir / (fileName + ".json"), ReadFileBytes(library.CurrentProfilePath()));
+        ASSERT_EQ(library.Import(dir / (fileName + ".json")), kProfileDone);
+        const std::string name = library.Names().back();
+        EXPECT_EQ(name, expected);
+        EXPECT_EQ(ProfileLibrary::CheckNameText(name), kProfileDone);
+        EXPECT_EQ(Read(library.ProfilePathAt(library.Count() - 1))["profilename"].asString(), name);
+    }
 }
 
 // Files that are no profile: the import is refused and no file of the family changes.

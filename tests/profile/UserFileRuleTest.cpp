@@ -138,6 +138,11 @@ protected:
                  WriteFileBytes(outside, kind.valid);
                  fs::create_symlink(outside, kind.path);
              }},
+            {"link inside the folder", [](const FileKind& kind, const std::string&) {
+                 const fs::path real = fs::path(kind.path).parent_path() / "real-file";
+                 WriteFileBytes(real, kind.valid);
+                 fs::create_symlink(real, kind.path);
+             }},
         };
     }
 
@@ -169,6 +174,7 @@ TEST_F(UserFileRule, EveryUnusableFileKeepsItsBytesBesideItselfBeforeTheRepair)
             const std::string outside = dir / "outside";
             damage.make(kind, outside);
             const bool isLink = fs::is_symlink(kind.path);
+            const fs::path linkTarget = isLink ? fs::read_symlink(kind.path) : fs::path();
             const bool isPipe = fs::is_fifo(fs::symlink_status(kind.path));
             const std::string original = isLink || isPipe ? std::string() : ReadFileBytes(kind.path);
 
@@ -177,8 +183,8 @@ TEST_F(UserFileRule, EveryUnusableFileKeepsItsBytesBesideItselfBeforeTheRepair)
             std::vector<fs::path> copies = CopiesOf(kind.path);
             ASSERT_EQ(copies.size(), 1u);
             if (isLink) {
-                EXPECT_EQ(fs::read_symlink(copies[0]), outside);
-                EXPECT_EQ(ReadFileBytes(outside), kind.valid) << "the link's target is never written";
+                EXPECT_EQ(fs::read_symlink(copies[0]), linkTarget);
+                EXPECT_EQ(ReadFileBytes(linkTarget), kind.valid) << "the link's target is never written";
             } else if (isPipe) {
                 EXPECT_TRUE(fs::is_fifo(fs::symlink_status(copies[0])));
             } else {
@@ -193,7 +199,7 @@ TEST_F(UserFileRule, EveryUnusableFileKeepsItsBytesBesideItselfBeforeTheRepair)
     }
 }
 
-TEST_F(UserFileRule, UsableFilesAndLinksInsideTheFolderAreUsedAsTheyAre)
+TEST_F(UserFileRule, UsableFilesAreUsedAsTheyAre)
 {
     for (const FileKind& kind : Kinds()) {
         SCOPED_TRACE(kind.label);
@@ -201,13 +207,9 @@ TEST_F(UserFileRule, UsableFilesAndLinksInsideTheFolderAreUsedAsTheyAre)
         fs::remove_all(dir / "config");
         fs::create_directories(DeviceFolder());
         fs::create_directories(dir / "config/QV742-CORE");
-        // The real file sits in the user's own folder tree, the program's name is a link to it.
-        const std::string real = fs::path(kind.path).parent_path().string() + "/real-file";
-        WriteFileBytes(real, kind.valid);
-        fs::create_symlink(real, kind.path);
+        WriteFileBytes(kind.path, kind.valid);
         kind.readAndRepair();
-        EXPECT_TRUE(CopiesOf(kind.path).empty());
-        EXPECT_EQ(ReadFileBytes(real), kind.valid) << "a usable file is not repaired";
+        EXPECT_TRUE(CopiesOf(kind.path).empty()) << "a usable file is not kept aside";
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hid/ReportDescriptor.h"
 #include "hid/linux/HidrawFiles.h"
 #include "support/TempFolder.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -23,12 +25,17 @@ namespace testsupport {
 
 // The hidraw driver as the kernel runs it, for the hidraw backend: a sysfs tree laid out as the
 // kernel lays it out and device files whose calls behave as drivers/hid/hidraw.c does.
-// - Every open file of a device gets every input report of that device (all its collections).
+// - Every open file of a device gets every input report of that device (all its collections),
+//   but only reports whose id is an input report id of its descriptor: the HID core drops others.
 // - Each open file has a ring of 64 slots that keeps one free: 63 reports wait, newer ones are
 //   dropped until the reader takes some.
 // - write() returns only when the USB transfer has ended; a stalled transfer fails after 5 s.
+// - HIDIOCSOUTPUT, where the kernel offers it, goes the same way as a write (the HID core sends
+//   an output report over the interrupt pipe where the device has one): it waits while the
+//   device stalls and fails after 5 s.
 // - After an unplug, reads fail (EIO) once the queue is empty and writes fail (ENODEV); the
-//   hidrawN name goes to the next device plugged.
+//   hidrawN number stays taken while a file of the old device is open (NameTaken), and goes to
+//   the next device plugged once the last one is closed.
 class FakeHidrawKernel : public HidrawFiles {
 public:
     static constexpr size_t kRingSlots = 64;
@@ -70,6 +77,13 @@ public:
         std::lock_guard guard(m_lock);
         auto device = std::make_shared<Device>();
         device->identity = identity;
+        device->name = name;
+        ReportDescriptor parsed;
+        if (ParseReportDescriptor(descriptor.data(), descriptor.size(), parsed)) {
+            device->numbered = parsed.usesReportIds;
+            for (const HidTopCollection& collection : parsed.collections)
+                device->inputIds.insert(collection.inputReportIds.begin(), collection.inputReportIds.end());
+        }
         m_devices[name] = device;
         return identity;
     }
@@ -99,8 +113,10 @@ public:
     {
         std::lock_guard guard(m_lock);
         auto found = m_devices.find(name);
-        if (found == m_devices.end())
+        if (found == m_devices.end() || report.empty())
             return;
+        if (found->second->numbered && !found->second->inputIds.count(report[0]))
+            return; // no input report of this device has that id
         for (auto& [fd, file] : m_files) {
             if (file->device != found->second || file->ring.size() >= kRingSlots - 1)
                 continue;
@@ -147,6 +163,19 @@ public:
         if (auto found = m_devices.find(name); found != m_devices.end())
             found->second->stalled = stalled;
         m_changed.notify_all();
+    }
+
+    // True while hidrawN belongs to a device: the next device plugged takes another number.
+    bool NameTaken(const std::string& name)
+    {
+        std::lock_guard guard(m_lock);
+        if (m_devices.count(name))
+            return true;
+        for (auto& [fd, file] : m_files) {
+            if (file->device->name == name)
+                return true; // an unplugged device's file still open
+        }
+        return false;
     }
 
     int OpenFileCount(const std::string& name)
@@ -213,7 +242,40 @@ public:
         return static_cast<ssize_t>(length);
     }
 
-    ssize_t Write(int fd, const void* data, size_t length) override
+    ssize_t Write(int fd, const void* data, size_t length) override { return Transfer(fd, data, length, false); }
+
+    ssize_t SetOutputReport(int fd, const void* data, size_t length) override
+    {
+        return Transfer(fd, data, length, true);
+    }
+
+    void Close(int fd) override
+    {
+        std::lock_guard guard(m_lock);
+        if (m_files.erase(fd))
+            close(fd);
+    }
+
+private:
+    struct Device {
+        std::string identity;
+        std::string name;
+        bool numbered = false;
+        std::set<uint8_t> inputIds;
+        bool exists = true;
+        bool stalled = false;
+        WriteHandler onWrite;
+        WriteHandler onOutputRequest;
+    };
+    struct File {
+        std::shared_ptr<Device> device;
+        std::deque<std::vector<uint8_t>> ring;
+    };
+
+    // One output report on its way to the device: held while the device stalls (up to 5 s), then
+    // handed to its handler. An output request (HIDIOCSOUTPUT) fails with ENOTTY until the device
+    // takes them (OnOutputRequest), as on a kernel without the request.
+    ssize_t Transfer(int fd, const void* data, size_t length, bool outputRequest)
     {
         std::unique_lock guard(m_lock);
         auto found = m_files.find(fd);
@@ -222,6 +284,10 @@ public:
             return -1;
         }
         const std::shared_ptr<Device> device = found->second->device;
+        if (outputRequest && !device->onOutputRequest) {
+            errno = ENOTTY;
+            return -1;
+        }
         ++m_writesInProgress;
         const bool sent = m_changed.wait_for(guard, std::chrono::milliseconds(kUsbTimeoutMs),
                                              [&] { return !device->stalled || !device->exists; });
@@ -235,50 +301,12 @@ public:
             return -1;
         }
         ++m_writesReceived;
-        const WriteHandler handler = device->onWrite;
+        const WriteHandler handler = outputRequest ? device->onOutputRequest : device->onWrite;
         guard.unlock();
         if (handler)
             handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
         return static_cast<ssize_t>(length);
     }
-
-    ssize_t SetOutputReport(int fd, const void* data, size_t length) override
-    {
-        std::unique_lock guard(m_lock);
-        auto found = m_files.find(fd);
-        if (found == m_files.end()) {
-            errno = EBADF;
-            return -1;
-        }
-        const WriteHandler handler = found->second->device->onOutputRequest;
-        guard.unlock();
-        if (!handler) {
-            errno = ENOTTY;
-            return -1;
-        }
-        handler(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length));
-        return static_cast<ssize_t>(length);
-    }
-
-    void Close(int fd) override
-    {
-        std::lock_guard guard(m_lock);
-        if (m_files.erase(fd))
-            close(fd);
-    }
-
-private:
-    struct Device {
-        std::string identity;
-        bool exists = true;
-        bool stalled = false;
-        WriteHandler onWrite;
-        WriteHandler onOutputRequest;
-    };
-    struct File {
-        std::shared_ptr<Device> device;
-        std::deque<std::vector<uint8_t>> ring;
-    };
 
     // Makes a file's descriptor readable: a report waits, or the device is gone.
     static void Wake(int fd)

@@ -6,9 +6,10 @@
 //
 // Servers that start at the same moment can still settle on the same number, one holding the
 // display's abstract socket and the other its socket file. The display is handed out only once
-// every socket of it leads to our server; otherwise another server is started. The server does
-// not reset when its last client goes (-noreset), so those checks and short-lived clients of a
-// test never leave the next one facing a server that is starting over.
+// every socket of it leads to our server; otherwise another server is started. By default the
+// server does not reset when its last client goes (-noreset), so those checks and short-lived
+// clients of a test never leave the next one facing a server that is starting over; a test of
+// how clients live with that reset asks for a server that starts over as X servers do.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,7 +30,9 @@ namespace testsupport {
 
 class XvfbDisplay {
 public:
-    XvfbDisplay()
+    enum class WhenIdle { KeepGoing, StartOver };
+
+    explicit XvfbDisplay(WhenIdle whenIdle = WhenIdle::KeepGoing) : m_whenIdle(whenIdle)
     {
         for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt) {
             const std::string number = Start();
@@ -61,7 +64,9 @@ private:
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset", "-displayfd", "3",
+            // Without -noreset the list simply ends one argument earlier.
+            const char* idle = m_whenIdle == WhenIdle::KeepGoing ? "-noreset" : static_cast<const char*>(nullptr);
+            ::execlp("Xvfb", "Xvfb", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-displayfd", "3", idle,
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -117,6 +122,7 @@ private:
         return reached ? peer.pid : 0;
     }
 
+    WhenIdle m_whenIdle;
     pid_t m_pid = -1;
     std::string m_display;
 };

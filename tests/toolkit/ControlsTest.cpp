@@ -196,6 +196,36 @@ TEST_F(ControlsTest, ComboDropDownIsAsTallAsItsShownRows)
     window->DestroyWindow();
 }
 
+// The list opens flush under its combo, and above it where the screen ends below.
+TEST_F(ControlsTest, ComboDropDownOpensUnderItsComboOrAboveWithoutRoomBelow)
+{
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="root" inset="0,200,0,0">
+        <Combo name="combo" height="30" itemheight="30" dropboxsize="0,400">
+          <ListLabelElement text="Wave"/>
+          <ListLabelElement text="Off"/>
+        </Combo>
+    </VerticalLayout></Window>)");
+    auto* combo = window->FindAs<CComboUI>("combo");
+    const RECT frame = window->GetWindowRect();
+    const RECT rc = combo->GetPos();
+    for (bool roomBelow : {true, false}) {
+        SCOPED_TRACE(roomBelow ? "room below" : "no room below");
+        host.SetMonitorRect(RECT{0, 0, 1920, roomBelow ? 1080 : frame.top + rc.bottom + 40});
+        synthetic::Click(combo);
+        host.RunPending();
+        ASSERT_TRUE(combo->IsDropped());
+        const RECT drop = combo->GetItemAt(0)->GetManager()->GetWindow()->GetWindowRect();
+        EXPECT_EQ(drop.left, frame.left + rc.left);
+        if (roomBelow)
+            EXPECT_EQ(drop.top, frame.top + rc.bottom + 2);
+        else
+            EXPECT_EQ(drop.bottom, frame.top + rc.top - 2);
+        combo->CloseDrop();
+        host.RunPending();
+    }
+    window->DestroyWindow();
+}
+
 TEST_F(ControlsTest, EditKeepsNumbersLengthAndRange)
 {
     auto window = OpenWindow(R"(<Window><VerticalLayout name="root">

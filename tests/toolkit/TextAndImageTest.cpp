@@ -50,6 +50,32 @@ TEST_F(TextTest, KeysShowTheLoadedLanguageAndReloadSwitchesIt)
     window->DestroyWindow();
 }
 
+// A name the user typed or a file gave shows as it is, however much it looks like a key; so does
+// what an edit holds, whoever put it there.
+TEST_F(TextTest, UserTextIsNeverTakenForALanguageKey)
+{
+    WriteSkin("lang/en.xml", R"(<Language name="English"><Text id="message_text_5" value="That name is taken."/></Language>)");
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="root">
+        <Label name="name"/>
+        <Edit name="edit"/>
+    </VerticalLayout></Window>)");
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lang/en.xml"));
+    CControlUI* name = window->Find("name");
+    name->SetUserText("%[message_text_5]");
+    name->SetUserToolTip("%[message_text_5]");
+    EXPECT_EQ(name->GetText(), "%[message_text_5]");
+    EXPECT_EQ(name->GetToolTip(), "%[message_text_5]");
+    name->SetText("%[message_text_5]");
+    name->SetToolTip("%[message_text_5]");
+    EXPECT_EQ(name->GetText(), "That name is taken.") << "the program's own keys still resolve";
+    EXPECT_EQ(name->GetToolTip(), "That name is taken.");
+
+    CControlUI* edit = window->Find("edit");
+    edit->SetText("%[message_text_5]");
+    EXPECT_EQ(edit->GetText(), "%[message_text_5]");
+    window->DestroyWindow();
+}
+
 TEST_F(TextTest, EndEllipsisCutsTheTextWhereItsContainerEnds)
 {
     auto window = OpenWindow(R"(<Window><VerticalLayout name="root">

@@ -3,6 +3,7 @@
 
 #include "platform/CtlFrames.h"
 #include "platform/MessageBus.h"
+#include "platform/SingleInstance.h"
 #include "profile/JsonFile.h"
 #include "sim/SimDescriptors.h"
 #include "sim/SimulatedDevices.h"
@@ -90,6 +91,8 @@ TEST_F(CtlTool, WithoutTheProgramItSaysSoAndEndsWithTwo)
 
 TEST_F(CtlTool, RepliesThatDoNotFitArePassedOverAndSilenceEndsInATimeOut)
 {
+    platform::SingleInstance running("QV742-CORE", BusFolder());
+    ASSERT_TRUE(running.Acquire());
     platform::MessageBus fake(BusFolder());
     ASSERT_TRUE(fake.Listen("QV742-CORE"));
     // The fake program: to the first request junk, a reply for another request, then its
@@ -121,6 +124,33 @@ TEST_F(CtlTool, RepliesThatDoNotFitArePassedOverAndSilenceEndsInATimeOut)
     EXPECT_EQ(output, "qv742-ctl: qv742-core did not answer within 200 ms\n");
 }
 
+// A program that runs but takes nothing (stopped, or its queue full) is no missing program: the
+// answer is a time-out (1), and "not running" (2) only without a program holding the lock.
+TEST_F(CtlTool, ABusyProgramIsNotAMissingOne)
+{
+    platform::SingleInstance running("QV742-CORE", BusFolder());
+    ASSERT_TRUE(running.Acquire());
+    std::string output;
+    EXPECT_EQ(Ctl({"--timeout", "300", "list"}, output), 1) << "holding the lock, not yet listening";
+    EXPECT_NE(output.find("does not listen"), std::string::npos) << output;
+
+    platform::MessageBus stopped(BusFolder());
+    ASSERT_TRUE(stopped.Listen("QV742-CORE"));
+    platform::MessageBus filler(BusFolder());
+    platform::BusFrame frame;
+    frame.message = "QV742-FILL";
+    while (filler.Send("QV742-CORE", frame)) {
+    }
+    EXPECT_EQ(Ctl({"--timeout", "300", "list"}, output), 1);
+    EXPECT_NE(output.find("took no request within 300 ms"), std::string::npos) << output;
+    std::vector<std::string> args = {"qv742-msg", "sim", "ui", "click anything", "--timeout", "300"};
+    ProgramRun msg(dir.Path(), Environment(), args, "msg-output.txt");
+    std::optional<int> status = msg.WaitForEnd();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_NE(msg.Output().find("busy or stopped"), std::string::npos) << msg.Output();
+}
+
 TEST_F(CtlTool, SetDpiOnTheRunningProgramReachesTheProfileAndTheMouseFlash)
 {
     ProgramRun program(dir.Path(), Environment());
@@ -149,6 +179,17 @@ TEST_F(CtlTool, SetDpiOnTheRunningProgramReachesTheProfileAndTheMouseFlash)
     EXPECT_EQ(output, "exported to " + exported + "\n* 1 Profile1\n");
     ASSERT_EQ(Ctl({"profile", "import", exported}, output), 0) << output;
     EXPECT_EQ(output, "imported as Game\n* 1 Profile1\n  2 Game\n");
+
+    // qv742-msg's user actions report whether the program played them.
+    auto msg = [&](const std::string& action) {
+        ProgramRun run(dir.Path(), Environment(), {"qv742-msg", "sim", "ui", action}, "msg-output.txt");
+        std::optional<int> ended = run.WaitForEnd();
+        output = run.Output();
+        return ended && WIFEXITED(*ended) ? WEXITSTATUS(*ended) : -1;
+    };
+    EXPECT_EQ(msg("value DPI_slider_2 40"), 0) << output;
+    EXPECT_EQ(msg("click no_such_control"), 1);
+    EXPECT_NE(output.find("did nothing"), std::string::npos) << output;
 
     ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
     std::optional<int> status = program.WaitForEnd();

@@ -5,6 +5,7 @@
 #include "toolkit/ToolkitFixture.h"
 #include "toolkit/qt/QtHost.h"
 #include "ui/InterfaceFonts.h"
+#include "ui/LanguageList.h"
 
 #include <QImage>
 
@@ -62,6 +63,20 @@ TEST_F(FontRenderTest, LanguageFacesDrawTheGlyphsOfTheMappedNotoFonts)
         EXPECT_NE(glyph, Render(c.face, c.other)) << c.face << ": two characters look alike (a missing-glyph box?)";
         EXPECT_EQ(glyph, Render(c.family, c.text)) << c.face << " is drawn with " << c.family;
     }
+}
+
+// Japanese and Korean read a Han character in their own form, not in the mainland Chinese one
+// the Simplified Chinese face draws (直 and 骨 differ between them).
+TEST_F(FontRenderTest, JapaneseAndKoreanFacesDrawTheirOwnFormsOfHanCharacters)
+{
+    const std::string chinese = LanguageList::FaceForLanguage(0);
+    for (int index : {12, 13}) {
+        const std::string face = LanguageList::FaceForLanguage(index);
+        for (const char* han : {"直", "骨"})
+            EXPECT_NE(Render(face, han), Render(chinese, han)) << face << " draws " << han << " as Chinese";
+    }
+    EXPECT_GT(InkedPixels(Render(LanguageList::FaceForLanguage(13), "한")), 20);
+    EXPECT_GT(InkedPixels(Render(LanguageList::FaceForLanguage(12), "かな")), 20);
 }
 
 } // namespace

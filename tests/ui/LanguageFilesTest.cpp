@@ -2,7 +2,9 @@
 // data/skin uses, the light effect and area names of the default light data, the message keys
 // the program shows, and every message key named in the sources.
 
+#include "platform/SettingsStore.h"
 #include "profile/JsonFile.h"
+#include "support/TempFolder.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 
@@ -170,6 +172,89 @@ TEST(LanguageFiles, TextsWithANumberHaveItInEveryLanguage)
     ASSERT_TRUE(numberedIn.count("message_text_16"));
     for (const auto& [key, inFiles] : numberedIn)
         EXPECT_EQ(inFiles.size(), files.size()) << key << " takes a number in some languages only";
+}
+
+// Sixteen languages, each where the font rule looks for it: Japanese, Korean and Thai have faces
+// of their own by index.
+TEST(LanguageFiles, SixteenLanguagesSitWhereTheFontRuleLooksForThem)
+{
+    LanguageList list = ShippedList();
+    ASSERT_EQ(list.Entries().size(), 16u);
+    struct Expected {
+        int index;
+        int id;
+        const char* locale;
+        const char* face;
+    };
+    const Expected expected[] = {{3, 1031, "de_DE", "Verdana Unicode MS"},   {9, 1049, "ru_RU", "Verdana Unicode MS"},
+                                 {12, 1041, "ja_JP", "Noto Sans CJK JP"},    {13, 1042, "ko_KR", "Noto Sans CJK KR"},
+                                 {14, 1066, "vi_VN", "Verdana Unicode MS"}, {15, 1054, "th_TH", "Noto Sans Thai"}};
+    for (const Expected& e : expected) {
+        EXPECT_EQ(list.EntryAt(e.index).id, e.id) << e.index;
+        EXPECT_EQ(list.EntryAt(e.index).locale, e.locale) << e.index;
+        EXPECT_EQ(LanguageList::FaceForLanguage(e.index), e.face) << e.index;
+    }
+    std::set<int> ids;
+    std::set<std::string> files;
+    for (const LanguageEntry& entry : list.Entries()) {
+        EXPECT_TRUE(ids.insert(entry.id).second) << "Language_ID " << entry.id << " twice";
+        EXPECT_TRUE(files.insert(entry.file).second) << entry.file << " twice";
+    }
+}
+
+// The first start picks the language of the user's locale: LC_ALL over LC_MESSAGES over LANG,
+// the territory's written form first, English for a language that is not offered.
+TEST(LanguageFiles, FirstStartMapsTheUsersLocaleToItsLanguage)
+{
+    LanguageList list = ShippedList();
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        int index;
+    };
+    const Case cases[] = {
+        {"", "", "zh_CN.UTF-8", 0},   {"", "", "en_US.UTF-8", 1},   {"", "", "zh_TW.UTF-8", 2},
+        {"", "", "zh_HK.UTF-8", 2},   {"", "", "de_AT.UTF-8", 3},   {"", "", "fr_CA.UTF-8", 4},
+        {"", "", "es_MX.UTF-8", 5},   {"", "", "pt_BR.UTF-8", 6},   {"", "", "pt_PT.UTF-8", 6},
+        {"", "", "it_IT.UTF-8", 7},   {"", "", "pl_PL.UTF-8", 8},   {"", "", "ru_RU.UTF-8", 9},
+        {"", "", "uk_UA.UTF-8", 10},  {"", "", "tr_TR.UTF-8", 11},  {"", "", "ja_JP.UTF-8", 12},
+        {"", "", "ko_KR.UTF-8", 13},  {"", "", "vi_VN.UTF-8", 14},  {"", "", "th_TH.UTF-8", 15},
+        {"", "", "nl_NL.UTF-8", 1},   {"", "", "C", 1},             {"", "", "", 1},
+        {"", "ja_JP.UTF-8", "de_DE.UTF-8", 12}, {"th_TH.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8", 15},
+        {"", "", "sr_RS@latin", 1},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempFolder folder;
+        platform::SettingsStore settings(folder / "settings.reg");
+        testsupport::ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
+        EXPECT_TRUE(list.CreateSettingsOnFirstStart(settings));
+        EXPECT_EQ(list.ReadStoredLanguage(settings), c.index)
+            << "LC_ALL=" << c.all << " LC_MESSAGES=" << c.messages << " LANG=" << c.lang;
+    }
+}
+
+// Every text with a placeholder keeps the same placeholders in the same order in every language.
+TEST(LanguageFiles, PlaceholdersMatchTheEnglishTextInOrder)
+{
+    const std::regex placeholder(R"(%[-+ #0]*\d*(?:\.\d+)?[a-zA-Z%])");
+    auto placeholdersOf = [&](const std::string& text) {
+        std::vector<std::string> found;
+        for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+            found.push_back(it->str());
+        return found;
+    };
+    std::map<std::string, std::string> english = ReadLanguageFile(kDefaultData + "/lan_en.xml");
+    LanguageList list = ShippedList();
+    for (const LanguageEntry& entry : list.Entries()) {
+        std::map<std::string, std::string> texts = ReadLanguageFile(kDefaultData + "/" + entry.file);
+        for (const auto& [key, text] : english) {
+            auto it = texts.find(key);
+            EXPECT_TRUE(it != texts.end()) << entry.file << " has no \"" << key << "\"";
+            if (it != texts.end())
+                EXPECT_EQ(placeholdersOf(it->second), placeholdersOf(text)) << entry.file << " " << key;
+        }
+    }
 }
 
 } // namespace

@@ -61,7 +61,9 @@ TEST_F(LanguageListTest, FirstStartStoresTheLanguageOfTheUsersLocale)
         const char* locale;
         int expectedIndex;
     };
-    for (Case c : {Case{"zh_TW.UTF-8", 2}, Case{"en_GB.UTF-8", 1}, Case{"de_DE.UTF-8", 0}, Case{"C", 0}}) {
+    // A language the list does not offer reads English.
+    for (Case c : {Case{"zh_TW.UTF-8", 2}, Case{"zh_HK.UTF-8", 2}, Case{"zh_SG", 0}, Case{"en_GB.UTF-8", 1},
+                   Case{"de_DE.UTF-8", 1}, Case{"C", 1}}) {
         TempFolder fresh;
         SettingsStore store(fresh / "settings.reg");
         ScopedEnv all("LC_ALL", c.locale);
@@ -87,6 +89,11 @@ TEST(LanguageFonts, FaceAndRebuildRules)
     EXPECT_EQ(LanguageList::FaceForLanguage(2), "Noto Sans CJK TC Regular");
     EXPECT_EQ(LanguageList::FaceForLanguage(15), "Noto Sans Thai");
     EXPECT_EQ(LanguageList::FaceForLanguage(3), "Verdana Unicode MS");
+    EXPECT_EQ(LanguageList::FaceForLanguage(12), "Noto Sans CJK JP");
+    EXPECT_EQ(LanguageList::FaceForLanguage(13), "Noto Sans CJK KR");
+    EXPECT_EQ(LanguageList::FaceForLanguage(14), "Verdana Unicode MS");
+    EXPECT_TRUE(LanguageList::NeedsFontRebuild(11, 12));
+    EXPECT_TRUE(LanguageList::NeedsFontRebuild(13, 14));
     EXPECT_TRUE(LanguageList::NeedsFontRebuild(15, 3));
     EXPECT_FALSE(LanguageList::NeedsFontRebuild(3, 4));
     EXPECT_TRUE(LanguageList::NeedsFontRebuild(-1, 1));

@@ -54,7 +54,8 @@ TEST_F(LanguageManagerTest, FirstRunAppliesTheLanguageOfTheLocaleWithItsFontTabl
         int index;
         const char* face;
     };
-    for (Case c : {Case{"C", 0, kSimplifiedFace}, Case{"en_GB.UTF-8", 1, kLatinFace}}) {
+    // A locale the list does not offer ("C") reads English.
+    for (Case c : {Case{"zh_CN.UTF-8", 0, kSimplifiedFace}, Case{"C", 1, kLatinFace}, Case{"en_GB.UTF-8", 1, kLatinFace}}) {
         TempFolder fresh;
         SettingsStore store(fresh / "settings.reg");
         LanguageManager manager(data.Path(), store);

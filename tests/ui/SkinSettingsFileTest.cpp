@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 TEST(SkinSettingsFile, ReadsOnlyCompleteChoices)
@@ -57,6 +61,39 @@ TEST(SkinSettingsFile, RewritesChangeOnlyItsOwnKeys)
 
     ASSERT_TRUE(SkinSettingsFile(dir / "fresh.ini").WriteDefault());
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "fresh.ini"), "[SKINIMAGE]\nFLAGS=0\nIMAGE=common/background.png\n");
+}
+
+TEST(SkinSettingsFile, WhatIsNoSettingsFileIsNeitherWaitedOnNorWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempFolder dir;
+    const std::string path = dir / "main.ini";
+    testsupport::WriteFileBytes(dir / "other.ini", "[SKINIMAGE]\nFLAGS=0\n");
+    const struct {
+        const char* label;
+        std::function<void()> make;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link to another file", [&] { fs::create_symlink(dir / "other.ini", path); }},
+        {"oversized", [&] { testsupport::WriteFileBytes(path, "[SKINIMAGE]\nFLAGS=0\n" + std::string(70000, ';')); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& item : fs::directory_iterator(dir.Path()))
+            if (item.path().filename() != "other.ini")
+                fs::remove(item.path());
+        c.make();
+        SkinSettingsFile file(path);
+        EXPECT_FALSE(file.Read()) << "read at once, without waiting for a writer";
+        ASSERT_TRUE(file.WriteDefault());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(testsupport::ReadFileBytes(path), "[SKINIMAGE]\nFLAGS=0\nIMAGE=common/background.png\n");
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / "other.ini"), "[SKINIMAGE]\nFLAGS=0\n");
+        int keptAside = 0;
+        for (const auto& item : fs::directory_iterator(dir.Path()))
+            keptAside += item.path().filename().string().rfind("main.ini.damaged-", 0) == 0;
+        EXPECT_EQ(keptAside, 1);
+    }
 }
 
 } // namespace

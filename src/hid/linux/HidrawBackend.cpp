@@ -53,8 +53,9 @@ std::string UeventValue(const std::string& uevent, const std::string& key)
 }
 
 // Fills vendor, product and interface number from the HID device's uevent: HID_ID is
-// "bus:vendor:product" in hexadecimal, HID_PHYS of a USB device ends in "/input<interface>".
-bool ParseUevent(const std::string& uevent, HidNodeInfo& info)
+// "bus:vendor:product" in hexadecimal, HID_PHYS of a USB device ends in "/input<interface>"
+// (usbhid writes the interface number there; a uhid device says what its creator chose).
+bool ParseUevent(const std::string& uevent, HidNodeInfo& info, bool& usb)
 {
     unsigned int bus = 0, vendor = 0, product = 0;
     if (std::sscanf(UeventValue(uevent, "HID_ID").c_str(), "%x:%x:%x", &bus, &vendor, &product) != 3)
@@ -62,6 +63,7 @@ bool ParseUevent(const std::string& uevent, HidNodeInfo& info)
     info.vendorId = static_cast<uint16_t>(vendor);
     info.productId = static_cast<uint16_t>(product);
     info.interfaceNumber = -1;
+    usb = bus == kUsbBus;
     const std::string phys = UeventValue(uevent, "HID_PHYS");
     const auto input = phys.rfind("/input");
     unsigned int interfaceNumber = 0;
@@ -69,6 +71,20 @@ bool ParseUevent(const std::string& uevent, HidNodeInfo& info)
         std::sscanf(phys.c_str() + input + 6, "%u", &interfaceNumber) == 1)
         info.interfaceNumber = static_cast<int>(interfaceNumber & 0xFF);
     return true;
+}
+
+// bInterfaceNumber of the USB interface above the HID device; -1 when the HID device has no USB
+// interface above it (uhid, Bluetooth) and its phys string is all there is.
+int ReadUsbInterfaceNumber(const fs::path& hidDevice)
+{
+    std::error_code error;
+    const fs::path resolved = fs::canonical(hidDevice, error);
+    if (error)
+        return -1;
+    unsigned int number = 0;
+    if (std::sscanf(ReadWholeFile(resolved.parent_path() / "bInterfaceNumber").c_str(), "%x", &number) != 1)
+        return -1;
+    return static_cast<int>(number & 0xFF);
 }
 
 // bcdDevice of the USB device two levels above the HID device (HID device → interface → device).
@@ -202,13 +218,16 @@ bool HidrawBackend::ReadNodeInfo(const std::string& node, HidNodeInfo& info)
     const fs::path hidDevice = fs::path(m_sysfsRoot) / "class" / "hidraw" / name / "device";
     info = HidNodeInfo{};
     info.node = NodeName(name);
-    if (!ParseUevent(ReadWholeFile(hidDevice / "uevent"), info))
+    bool usb = false;
+    if (!ParseUevent(ReadWholeFile(hidDevice / "uevent"), info, usb))
         return false;
     const std::string descriptor = ReadWholeFile(hidDevice / "report_descriptor");
     if (descriptor.empty())
         return false;
     info.reportDescriptor.assign(descriptor.begin(), descriptor.end());
     info.versionNumber = ReadVersion(hidDevice);
+    if (const int usbInterface = ReadUsbInterfaceNumber(hidDevice); usb && usbInterface >= 0)
+        info.interfaceNumber = usbInterface;
     return true;
 }
 

@@ -40,15 +40,18 @@ public:
     SimHidBus();
     ~SimHidBus() override;
 
+    // The products' side (Plug, Unplug, IsPlugged, SendInputReport, OpenHandleCount) is virtual,
+    // so that the same products can stand on another bus: uhid devices of a real kernel
+    // (qv742-uhid) or the tests' model of the hidraw driver.
     // Adds an interface; returns its id (> 0). endpoint may be null for an input-only interface.
-    int Plug(SimInterfaceSpec spec, std::shared_ptr<SimHidEndpoint> endpoint);
+    virtual int Plug(SimInterfaceSpec spec, std::shared_ptr<SimHidEndpoint> endpoint);
     // Removes an interface: its open handles fail from now on. False when it was not plugged.
-    bool Unplug(int interfaceId);
-    bool IsPlugged(int interfaceId) const;
+    virtual bool Unplug(int interfaceId);
+    virtual bool IsPlugged(int interfaceId) const;
     // Queues an input report on every open handle of the interface, readable after delayMs.
-    void SendInputReport(int interfaceId, std::vector<uint8_t> report, int delayMs = 0);
+    virtual void SendInputReport(int interfaceId, std::vector<uint8_t> report, int delayMs = 0);
     // Open handles of an interface (0 when unplugged).
-    int OpenHandleCount(int interfaceId) const;
+    virtual int OpenHandleCount(int interfaceId) const;
     // Increases with every plug and unplug.
     uint64_t ChangeCount() const;
 

@@ -58,6 +58,12 @@ public:
     void SetIconFile(const std::string&) override {}
     void SetToolTip(const std::string&) override {}
     void SetVisible(bool) override {}
+    bool IsAvailable() const override { return m_host.m_trayAvailable; }
+    bool SetMenu(const std::vector<TrayMenuItem>& items, std::function<void(const std::string&)>) override
+    {
+        m_host.m_trayMenu = items;
+        return false;
+    }
 
 private:
     CHeadlessHost& m_host;
@@ -161,12 +167,12 @@ uint32_t BigEndian32(const unsigned char* p)
 }
 
 // Width and height from a PNG's IHDR chunk, which follows the 8-byte signature.
-bool ReadPngSize(const std::string& path, int& width, int& height)
+bool ReadPngSize(const std::string& bytes, int& width, int& height)
 {
-    std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+    if (bytes.size() < sizeof header)
         return false;
+    std::memcpy(header, bytes.data(), sizeof header);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
         return false;
@@ -175,10 +181,10 @@ bool ReadPngSize(const std::string& path, int& width, int& height)
     return width > 0 && height > 0;
 }
 
-bool ReadSvgSize(const std::string& path, int& width, int& height)
+bool ReadSvgSize(const std::string& bytes, int& width, int& height)
 {
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str()))
+    if (!doc.load_buffer(bytes.data(), bytes.size()))
         return false;
     pugi::xml_node svg = doc.document_element();
     if (!EqualsNoCase(svg.name(), "svg"))
@@ -197,15 +203,16 @@ bool ReadSvgSize(const std::string& path, int& width, int& height)
 
 } // namespace
 
-bool CHeadlessHost::LoadImage(const std::string& path, TImageInfo& image)
+bool CHeadlessHost::DecodeImage(const std::string& bytes, bool svg, TImageInfo& image)
 {
-    bool svg = path.size() > 4 && EqualsNoCase(path.substr(path.size() - 4), ".svg");
     image.bSvg = svg;
-    return svg ? ReadSvgSize(path, image.nX, image.nY) : ReadPngSize(path, image.nX, image.nY);
+    return svg ? ReadSvgSize(bytes, image.nX, image.nY) : ReadPngSize(bytes, image.nX, image.nY);
 }
 
-SIZE CHeadlessHost::MeasureText(const std::string& text, const TFontInfo&, int pixelSize)
+SIZE CHeadlessHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)
 {
+    if (m_fonts.measure)
+        return m_fonts.measure(text, font, pixelSize);
     int characters = int(DecodeUtf8(text).size());
     return SIZE{characters * pixelSize * 11 / 20, pixelSize * 13 / 10};
 }
@@ -218,6 +225,12 @@ RECT CHeadlessHost::MonitorRect(const RECT&)
 bool CHeadlessHost::AddFontFile(const std::string& path)
 {
     return std::ifstream(path).good();
+}
+
+void CHeadlessHost::SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)
+{
+    if (m_fonts.substitute)
+        m_fonts.substitute(face, families);
 }
 
 std::unique_ptr<ITrayIconImpl> CHeadlessHost::CreateTrayIcon(std::function<void(UINT)> onMouse)

@@ -31,18 +31,31 @@ public:
     void SetCursorPos(POINT pt) { m_cursor = pt; }
     // Reports a mouse action on the most recent tray icon.
     void ClickTray(UINT mouseMessage);
+    // Whether the desktop has a tray for the icon (true unless a test says otherwise).
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    // The menu last handed to the tray icon (which, like a tray without menus, leaves its
+    // opening to the window).
+    const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
+    // Measures text and maps faces with real fonts from now on; without them a character is
+    // 0.55 of the pixel size wide and faces are not mapped.
+    struct FontMetrics {
+        std::function<SIZE(const std::string& text, const TFontInfo& font, int pixelSize)> measure;
+        std::function<void(const std::string& face, const std::vector<std::string>& families)> substitute;
+    };
+    void SetFontMetrics(FontMetrics metrics) { m_fonts = std::move(metrics); }
 
     uint64_t NowMs() override { return m_now; }
     void WakeUp() override;
     void RunLoop(const std::function<bool()>& keepRunning) override;
     std::unique_ptr<INativeWindow> CreateNativeWindow(CWindowWnd& window, HWND parent, DWORD style, DWORD exStyle,
                                                       const RECT& rc) override;
-    bool LoadImage(const std::string& path, TImageInfo& image) override;
+    bool DecodeImage(const std::string& bytes, bool svg, TImageInfo& image) override;
     SIZE MeasureText(const std::string& text, const TFontInfo& font, int pixelSize) override;
     RECT MonitorRect(const RECT& rc) override;
     POINT CursorPos() override { return m_cursor; }
     bool AddFontFile(const std::string& path) override;
+    void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families) override;
     std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) override;
 
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
@@ -64,8 +77,11 @@ private:
     POINT m_cursor;
     int m_openWindows = 0;
     std::function<void(UINT)> m_trayMouse;
+    bool m_trayAvailable = true;
+    std::vector<TrayMenuItem> m_trayMenu;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
+    FontMetrics m_fonts;
     std::mutex m_wakeLock;
     std::condition_variable m_woken;
     bool m_wakePending = false;

@@ -3,23 +3,27 @@
 #include "toolkit/MessageQueue.h"
 #include "toolkit/WindowWnd.h"
 #include "toolkit/qt/QtAccessible.h"
+#include "toolkit/qt/QtFontMetrics.h"
 #include "toolkit/qt/QtImage.h"
 #include "toolkit/qt/QtPainter.h"
+#include "toolkit/qt/QtPopupGuard.h"
 #include "toolkit/qt/QtTrayIcon.h"
 #include "toolkit/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -83,6 +87,21 @@ void ApplyDarkTheme(QApplication& app)
     app.setPalette(palette);
 }
 
+// Where a file dialog opens: the user's documents folder (the home folder without one), with the
+// proposed name, or in a save dialog the program's name and the filter's first extension.
+QString FileDialogStart(const FileDialogRequest& request, const QString& patterns)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = QFileInfo(QString::fromStdString(request.proposedName)).fileName();
+    if (name.isEmpty() && request.save) {
+        const QString extension = patterns.section(' ', 0, 0).section('.', 1);
+        name = "QV742-CORE" + (extension.isEmpty() || extension.contains('*') ? QString() : "." + extension);
+    }
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
 } // namespace
 
 CQtHost::CQtHost(int& argc, char** argv)
@@ -102,12 +121,17 @@ CQtHost::CQtHost(int& argc, char** argv)
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Serve(); });
     CMessageQueue::Instance().Reset();
     m_accessible = std::make_unique<CQtAccessible>();
+    m_popupGuard = std::make_unique<CQtPopupGuard>();
+    QCoreApplication::instance()->installEventFilter(m_popupGuard.get());
     SetUIHost(this);
 }
 
 CQtHost::~CQtHost()
 {
     SetUIHost(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(m_popupGuard.get());
+    m_popupGuard.reset();
     m_accessible.reset();
     m_timer.reset();
     m_dispatcher.reset();
@@ -154,18 +178,14 @@ std::unique_ptr<INativeWindow> CQtHost::CreateNativeWindow(CWindowWnd& window, H
     return std::make_unique<CQtWindow>(window, owner, style, exStyle, rc);
 }
 
-bool CQtHost::LoadImage(const std::string& path, TImageInfo& image)
+bool CQtHost::DecodeImage(const std::string& bytes, bool svg, TImageInfo& image)
 {
-    return CQtImage::Load(path, image);
+    return CQtImage::Decode(bytes, svg, image);
 }
 
 SIZE CQtHost::MeasureText(const std::string& text, const TFontInfo& font, int pixelSize)
 {
-    QFont qfont(QString::fromStdString(font.sFontName));
-    qfont.setPixelSize(std::max(1, pixelSize));
-    qfont.setBold(font.bBold);
-    QFontMetrics metrics(qfont);
-    return SIZE{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    return CQtFontMetrics::MeasureText(text, font, pixelSize);
 }
 
 RECT CQtHost::MonitorRect(const RECT& rc)
@@ -207,11 +227,7 @@ bool CQtHost::AddFontFile(const std::string& path)
 
 void CQtHost::SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)
 {
-    QStringList list;
-    for (const std::string& family : families)
-        list << QString::fromStdString(family);
-    QFont::removeSubstitutions(QString::fromStdString(face));
-    QFont::insertSubstitutions(QString::fromStdString(face), list);
+    CQtFontMetrics::SubstituteFontFace(face, families);
 }
 
 std::unique_ptr<ITrayIconImpl> CQtHost::CreateTrayIcon(std::function<void(UINT)> onMouse)
@@ -245,8 +261,9 @@ bool CQtHost::RunFileDialog(const FileDialogRequest& request, std::string& path)
             parent = static_cast<CQtWindow*>(owner->GetNativeWindow())->Widget();
     // Qt's own dialog follows the program's dark palette; the desktop's would not.
     const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-    QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr, options)
-                                  : QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr, options);
+    const QString start = FileDialogStart(request, patterns);
+    QString chosen = request.save ? QFileDialog::getSaveFileName(parent, QString(), start, filter, nullptr, options)
+                                  : QFileDialog::getOpenFileName(parent, QString(), start, filter, nullptr, options);
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdString();

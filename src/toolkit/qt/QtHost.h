@@ -16,6 +16,7 @@
 #include <memory>
 
 class CQtAccessible;
+class CQtPopupGuard;
 class QApplication;
 class QImage;
 class QObject;
@@ -36,7 +37,7 @@ public:
     void RunLoop(const std::function<bool()>& keepRunning) override;
     std::unique_ptr<INativeWindow> CreateNativeWindow(CWindowWnd& window, HWND parent, DWORD style, DWORD exStyle,
                                                       const RECT& rc) override;
-    bool LoadImage(const std::string& path, TImageInfo& image) override;
+    bool DecodeImage(const std::string& bytes, bool svg, TImageInfo& image) override;
     SIZE MeasureText(const std::string& text, const TFontInfo& font, int pixelSize) override;
     RECT MonitorRect(const RECT& rc) override;
     POINT CursorPos() override;
@@ -52,6 +53,7 @@ private:
 
     std::unique_ptr<QApplication> m_ownApp;
     std::unique_ptr<CQtAccessible> m_accessible;
+    std::unique_ptr<CQtPopupGuard> m_popupGuard;
     std::unique_ptr<QObject> m_dispatcher;
     std::unique_ptr<QTimer> m_timer;
     QElapsedTimer m_clock;

@@ -9,10 +9,14 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,14 +27,96 @@ std::string Env(const char* variable)
     return value ? value : "";
 }
 
+// The connection the display check made, kept open until Qt has made its own. An X server
+// starts over when its last client leaves (unless run with -noreset) and drops every
+// connection it accepted meanwhile; were the check's connection closed first, Qt's, made a
+// moment later, would often be one of them. A compositor's socket is kept alike.
+xcb_connection_t* g_heldXConnection = nullptr;
+int g_heldCompositorSocket = -1;
+
+// A connected stream socket on path (in the abstract namespace when abstract), -1 when
+// nothing accepts there.
+int ConnectUnixSocket(const std::string& path, bool abstract)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    if (path.empty() || path.size() + offset >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+    // An abstract name is exactly its bytes; a file name ends with its terminator.
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool UnixSocketAccepts(const std::string& path, bool abstract)
+{
+    const int fd = ConnectUnixSocket(path, abstract);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// True when a server accepts connections on the local display that DISPLAY names, whatever it
+// then answered. Remote displays count as not listening: they get no second try.
+bool LocalXServerListening(std::string& displayName)
+{
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, nullptr) == 0)
+        return false;
+    const std::string hostName = host ? host : "";
+    std::free(host);
+    displayName = hostName + ":" + std::to_string(display);
+    if (!hostName.empty() && hostName != "unix")
+        return false;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
+    return UnixSocketAccepts(path, true) || UnixSocketAccepts(path, false);
+}
+
+// An X server that is starting over accepts a connection and closes it without a word, the
+// same refusal an Xorg gives in the moment after its last client left; where short-lived
+// clients come and go (scripts polling the display) that moment comes again and again. A
+// server that listens is therefore asked again, with growing pauses, for up to about 2 s;
+// nothing listening ends at once.
+constexpr int kXConnectAttempts = 12;
+constexpr int kFirstRetryPauseMs = 10;
+constexpr int kLongestRetryPauseMs = 250;
+
+xcb_connection_t* ConnectToXServer()
+{
+    for (int attempt = 1;; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection) == 0)
+            return connection;
+        xcb_disconnect(connection);
+        std::string displayName;
+        if (attempt == kXConnectAttempts || !LocalXServerListening(displayName))
+            return nullptr;
+        std::fprintf(stderr, "qv742-core: the X server on %s closed the connection as it was made (it starts over "
+                             "when its last client leaves); trying again (%d of %d)\n",
+                     displayName.c_str(), attempt + 1, kXConnectAttempts);
+        const int pause = std::min(kFirstRetryPauseMs << std::min(attempt - 1, 8), kLongestRetryPauseMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+}
+
 bool XServerAnswers()
 {
     if (Env("DISPLAY").empty())
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (g_heldXConnection)
+        return true;
+    g_heldXConnection = ConnectToXServer();
+    return g_heldXConnection != nullptr;
 }
 
 // The compositor listens on $WAYLAND_DISPLAY (default "wayland-0"), relative to
@@ -38,6 +124,8 @@ bool XServerAnswers()
 bool WaylandCompositorAnswers()
 {
     if (!Env("WAYLAND_SOCKET").empty())
+        return true;
+    if (g_heldCompositorSocket >= 0)
         return true;
     std::string name = Env("WAYLAND_DISPLAY");
     if (name.empty())
@@ -49,17 +137,18 @@ bool WaylandCompositorAnswers()
             return false;
         path = runtime + "/" + name;
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answers;
+    g_heldCompositorSocket = ConnectUnixSocket(path, false);
+    return g_heldCompositorSocket >= 0;
+}
+
+void ReleaseDisplayCheckConnections()
+{
+    if (g_heldXConnection)
+        xcb_disconnect(g_heldXConnection);
+    g_heldXConnection = nullptr;
+    if (g_heldCompositorSocket >= 0)
+        ::close(g_heldCompositorSocket);
+    g_heldCompositorSocket = -1;
 }
 
 // The platform names Qt will try, in order, without their ":arguments".
@@ -127,5 +216,7 @@ std::unique_ptr<IUIHost> CreateQtHost(int& argc, char** argv, const std::string&
     g_previousHandler = qInstallMessageHandler(EndStartWithoutDisplay);
     auto host = std::make_unique<CQtHost>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    // Qt holds its own connection now.
+    ReleaseDisplayCheckConnections();
     return host;
 }

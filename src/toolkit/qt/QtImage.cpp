@@ -5,21 +5,21 @@
 
 #include <algorithm>
 
-bool CQtImage::Load(const std::string& path, TImageInfo& image)
+bool CQtImage::Decode(const std::string& bytes, bool svg, TImageInfo& image)
 {
     auto data = std::make_shared<CQtImage>();
-    QString file = QString::fromStdString(path);
-    if (file.endsWith(".svg", Qt::CaseInsensitive)) {
-        auto svg = std::make_shared<QSvgRenderer>(file);
-        if (!svg->isValid())
+    const QByteArray file(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (svg) {
+        auto renderer = std::make_shared<QSvgRenderer>(file);
+        if (!renderer->isValid())
             return false;
-        data->svg = svg;
-        QSize size = svg->defaultSize();
+        data->svg = renderer;
+        QSize size = renderer->defaultSize();
         image.nX = size.width();
         image.nY = size.height();
         image.bSvg = true;
     } else {
-        QImage bitmap(file);
+        QImage bitmap = QImage::fromData(file);
         if (bitmap.isNull())
             return false;
         bitmap = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);

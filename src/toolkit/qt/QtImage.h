@@ -16,8 +16,9 @@ struct CQtImage {
     QImage bitmap;                       // PNG and other raster pictures
     std::shared_ptr<QSvgRenderer> svg;   // SVG pictures
 
-    // Decodes a file into image; false when it is no picture Qt can read.
-    static bool Load(const std::string& path, TImageInfo& image);
+    // Decodes a file's bytes (an SVG document when svg) into image; false when they are no
+    // picture Qt can read.
+    static bool Decode(const std::string& bytes, bool svg, TImageInfo& image);
     // The picture part source (picture pixels) as a bitmap of exactly size pixels. The last few
     // renderings are kept: an animated preview repaints the same parts many times a second.
     QImage Render(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const;

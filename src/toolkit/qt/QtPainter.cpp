@@ -1,5 +1,6 @@
 #include "toolkit/qt/QtPainter.h"
 
+#include "toolkit/qt/QtFontMetrics.h"
 #include "toolkit/qt/QtImage.h"
 
 #include <QFont>
@@ -18,25 +19,6 @@ QColor ToQColor(DWORD argb)
 QRect ToQRect(const RECT& rc)
 {
     return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-}
-
-QFont ToQFont(const TFontInfo& font, int pixelSize)
-{
-    QFont qfont(QString::fromStdString(font.sFontName));
-    qfont.setPixelSize(std::max(1, pixelSize));
-    qfont.setBold(font.bBold);
-    qfont.setItalic(font.bItalic);
-    qfont.setUnderline(font.bUnderline);
-    return qfont;
-}
-
-int ToQtAlignment(UINT style)
-{
-    int flags = (style & DT_CENTER) ? Qt::AlignHCenter : (style & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= (style & DT_VCENTER) ? Qt::AlignVCenter : (style & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    if (style & DT_WORDBREAK)
-        flags |= Qt::TextWordWrap;
-    return flags;
 }
 
 // Draws the picture part src into dst, tinted when asked.
@@ -159,14 +141,14 @@ void CQtPainter::DrawText(const RECT& rc, const std::string& text, DWORD argb, c
                           UINT style)
 {
     QRect area = ToQRect(rc);
-    QFont qfont = ToQFont(font, pixelSize);
+    QFont qfont = CQtFontMetrics::Font(font, pixelSize);
     QString shown = QString::fromStdString(text);
     if ((style & DT_END_ELLIPSIS) && !(style & DT_WORDBREAK))
         shown = QFontMetrics(qfont).elidedText(shown, Qt::ElideRight, area.width());
     m_painter.save();
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(argb));
-    m_painter.drawText(area, ToQtAlignment(style), shown);
+    m_painter.drawText(area, CQtFontMetrics::Alignment(style), shown);
     m_painter.restore();
 }
 

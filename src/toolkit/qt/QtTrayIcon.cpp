@@ -3,14 +3,20 @@
 #include "toolkit/qt/QtIcon.h"
 
 #include <QIcon>
+#include <QLoggingCategory>
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 CQtTrayIcon::CQtTrayIcon(std::function<void(UINT)> onMouse) : m_icon(std::make_unique<QSystemTrayIcon>())
 {
-    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, [onMouse](QSystemTrayIcon::ActivationReason reason) {
+    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, [this, onMouse](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger: onMouse(WM_LBUTTONUP); break;
-        case QSystemTrayIcon::Context: onMouse(WM_RBUTTONUP); break;
+        case QSystemTrayIcon::Context:
+            // The desktop (or Qt at the pointer) opens the icon's own menu.
+            if (!m_menu)
+                onMouse(WM_RBUTTONUP);
+            break;
         case QSystemTrayIcon::DoubleClick: onMouse(WM_LBUTTONDBLCLK); break;
         default: break;
         }
@@ -34,6 +40,26 @@ void CQtTrayIcon::SetToolTip(const std::string& text)
 void CQtTrayIcon::SetVisible(bool visible)
 {
     // Qt shows it through the desktop's StatusNotifier host, or the X11 tray where there is none,
-    // and brings it up when a tray appears later.
+    // and brings it up when a tray appears later. Qt 6's X11 tray code connects by name to a
+    // signal its platform no longer has and warns on every start; nothing here needs it.
+    QLoggingCategory::setFilterRules("qt.core.qobject.connect.warning=false");
     m_icon->setVisible(visible);
+    QLoggingCategory::setFilterRules(QString());
+}
+
+bool CQtTrayIcon::IsAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool CQtTrayIcon::SetMenu(const std::vector<TrayMenuItem>& items, std::function<void(const std::string&)> onChoose)
+{
+    auto menu = std::make_unique<QMenu>();
+    for (const TrayMenuItem& item : items) {
+        QAction* action = menu->addAction(QString::fromStdString(item.text));
+        QObject::connect(action, &QAction::triggered, [onChoose, name = item.name] { onChoose(name); });
+    }
+    m_icon->setContextMenu(menu.get());
+    m_menu = std::move(menu);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "toolkit/UIParse.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -225,7 +226,9 @@ CQtWindow::CQtWindow(CWindowWnd& window, CWindowWnd* owner, DWORD style, DWORD e
     if (owner && owner->GetNativeWindow())
         parent = static_cast<CQtWindow*>(owner->GetNativeWindow())->Widget();
     m_widget = new CQtWidget(window, parent, flags);
-    m_widget->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    m_fixedSize = !(exStyle & WS_EX_UIPOPUP) && !(style & WS_THICKFRAME);
+    m_placedByCompositor = !(exStyle & WS_EX_UIPOPUP) && QGuiApplication::platformName().startsWith("wayland");
+    SetRect(rc);
 }
 
 CQtWindow::~CQtWindow()
@@ -255,7 +258,12 @@ RECT CQtWindow::GetRect() const
 
 void CQtWindow::SetRect(const RECT& rc)
 {
-    m_widget->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    if (m_fixedSize)
+        m_widget->setFixedSize(rc.right - rc.left, rc.bottom - rc.top);
+    if (m_placedByCompositor)
+        m_widget->setGeometry(0, 0, rc.right - rc.left, rc.bottom - rc.top);
+    else
+        m_widget->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 void CQtWindow::Show(bool show, bool activate)

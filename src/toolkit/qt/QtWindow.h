@@ -42,4 +42,12 @@ public:
 
 private:
     CQtWidget* m_widget = nullptr;
+    // A top-level window without a sizing border: the window system is told its size is fixed,
+    // so that a tiling compositor floats it at that size rather than stretching it.
+    bool m_fixedSize = false;
+    // A top-level window on Wayland, where the compositor alone places it and tells the client
+    // nothing of where: it stays at (0, 0) in the program's coordinates, which is where Qt
+    // takes it to be when it anchors a popup on it, so popups placed from its rectangle land
+    // where they belong.
+    bool m_placedByCompositor = false;
 };
