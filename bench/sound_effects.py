@@ -133,8 +133,9 @@ def play_into(target, path, links=None):
     player.wait()
 
 
-def delay_ms(server, folder, through, past, record_links):
-    """Plays a click on FL through the chain and on FR past it; records both in one stream."""
+def delay_ms(server, folder, play_links, record_links):
+    """Plays a click into the chain and past it, records what the chain gives out on FL and
+    what went past it on FR in one stream: the click's offset between the two."""
     click = np.zeros((RATE, 2), dtype="<f4")
     click[RATE // 4, :] = 0.5
     click_path = os.path.join(folder, "click.wav")
@@ -146,8 +147,7 @@ def delay_ms(server, folder, through, past, record_links):
     for output, input_ in record_links:
         server.wait(lambda: subprocess.run(["pw-link", output, input_], capture_output=True).returncode == 0
                     or server.linked(output, input_))
-    play_into(None, click_path, [("qv742-bench-player:output_FL", through),
-                                 ("qv742-bench-player:output_FR", past)])
+    play_into(None, click_path, play_links)
     time.sleep(0.5)
     recorder.send_signal(signal.SIGINT)
     recorder.wait()
@@ -176,15 +176,16 @@ def main():
         equaliser = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
         print("playback, equaliser alone, 48 kHz stereo: %.2f %% of one core" % equaliser)
         library.write("playback", "Enable_RFX_GFX", 1)
-        library.write("playback", "RFX_ENVIRONMENT", 7)
+        library.write("playback", "RFX_ENVIRONMENT", 2)
         library.write("playback", "RFX_ROOMSIZE", 50)
         server.wait(lambda: "reverb:" in subprocess.run(["pw-dump", EFFECT_SINK], capture_output=True,
                                                           text=True).stdout)
         every = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
         print("playback, equaliser and room effect, 48 kHz stereo: %.2f %% of one core" % every)
-        mic_delay_args = (server, folder, SOURCE + ":input_MONO", SINK + ":playback_FR",
+        # The microphone's stand-in itself is the reference: the chain starts there.
+        mic_delay_args = (server, folder, [("qv742-bench-player:output_FL", SOURCE + ":input_MONO")],
                           [(EFFECT_MIC + ":capture_MONO", "qv742-bench-recorder:input_FL"),
-                           (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")])
+                           (SOURCE + ":capture_MONO", "qv742-bench-recorder:input_FR")])
         print("microphone chain delay (voice changer off): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_MAGICVOICE", 1)
         library.write("capture", "MagicVoice_Selection", 0)
@@ -199,7 +200,8 @@ def main():
         print("microphone, voice changer, 48 kHz mono: %.2f %% of one core" % voice)
         print("every effect (playback + microphone): %.2f %% of one core" % (every + voice))
         print("playback chain delay: %.1f ms" % delay_ms(
-            server, folder, EFFECT_SINK + ":playback_FL", SINK + ":playback_FR",
+            server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
+                             ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
             [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
              (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
         print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(*mic_delay_args))

@@ -41,7 +41,14 @@ void CSurroundControlUI::SelectEnvironment(int n)
 void CSurroundControlUI::SetAudioAvailable(bool available, int32_t unavailableEffects)
 {
     m_parts.Enable("surround_layout", available);
-    const bool unheard =
-        unavailableEffects & (AudioDriverBridge::kSurroundFeature | AudioDriverBridge::kReverbFeature);
-    m_parts.ShowNote("surround_audio_note", !available ? "hs_audio_missing" : unheard ? "hs_surround_unavailable" : "");
+    m_parts.ShowNote("surround_audio_note", available ? UnavailableKey(unavailableEffects) : "hs_audio_missing");
+}
+
+const char* CSurroundControlUI::UnavailableKey(int32_t unavailableEffects)
+{
+    const bool surround = unavailableEffects & AudioDriverBridge::kSurroundFeature;
+    const bool reverb = unavailableEffects & AudioDriverBridge::kReverbFeature;
+    if (surround && reverb)
+        return "hs_surround_reverb_unavailable";
+    return surround ? "hs_surround_unavailable" : reverb ? "hs_reverb_unavailable" : "";
 }

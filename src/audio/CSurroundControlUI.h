@@ -28,5 +28,8 @@ public:
     void SetAudioAvailable(bool available, int32_t unavailableEffects = 0);
 
 private:
+    // The note's text key for the panel's effects that cannot be heard; "" when both can.
+    static const char* UnavailableKey(int32_t unavailableEffects);
+
     PanelParts m_parts{this};
 };

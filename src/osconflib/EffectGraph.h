@@ -55,8 +55,9 @@ public:
     static constexpr const char* kReverbPlugin = "gverb_1216";
     static constexpr const char* kReverbLabel = "gverb";
 
-    // The 26 rooms of "RFX_ENVIRONMENT": the classic environment presets of game audio, by
-    // their size in metres, reverberation time in seconds and high-frequency decay ratio.
+    // The 26 rooms of "RFX_ENVIRONMENT" by size in metres, reverberation time in seconds and
+    // high-frequency decay ratio: the sound page's four rooms (room, studio, hall, arena) first,
+    // then the classic environment presets of game audio.
     struct Room {
         const char* name;
         float size;
@@ -64,23 +65,23 @@ public:
         float highRatio;
     };
     static constexpr std::array<Room, kReverbEnvironmentCount> kRooms = {{
-        {"generic", 7.5f, 1.49f, 0.83f},        {"padded cell", 1.4f, 0.17f, 0.10f},
-        {"room", 1.9f, 0.40f, 0.83f},           {"bathroom", 1.4f, 1.49f, 0.54f},
-        {"living room", 2.5f, 0.50f, 0.10f},    {"stone room", 11.6f, 2.31f, 0.64f},
-        {"auditorium", 21.6f, 4.32f, 0.59f},    {"concert hall", 19.6f, 3.92f, 0.70f},
-        {"cave", 14.6f, 2.91f, 1.30f},          {"arena", 36.2f, 7.24f, 0.33f},
-        {"hangar", 50.3f, 10.05f, 0.23f},       {"carpeted hallway", 1.9f, 0.30f, 0.10f},
-        {"hallway", 1.8f, 1.49f, 0.59f},        {"stone corridor", 13.5f, 2.70f, 0.79f},
-        {"alley", 7.5f, 1.49f, 0.86f},          {"forest", 38.0f, 1.49f, 0.54f},
-        {"city", 7.5f, 1.49f, 0.67f},           {"mountains", 100.0f, 1.49f, 0.21f},
-        {"quarry", 17.5f, 1.49f, 0.83f},        {"plain", 42.5f, 1.49f, 0.50f},
-        {"parking lot", 8.3f, 1.65f, 1.50f},    {"sewer pipe", 1.7f, 2.81f, 0.14f},
-        {"underwater", 1.8f, 1.49f, 0.10f},     {"drugged", 1.9f, 8.39f, 1.39f},
-        {"dizzy", 1.8f, 17.23f, 0.56f},         {"psychotic", 1.0f, 7.56f, 0.91f},
+        {"room", 1.9f, 0.40f, 0.83f},            {"studio", 2.5f, 0.50f, 0.10f},
+        {"concert hall", 19.6f, 3.92f, 0.70f},   {"arena", 36.2f, 7.24f, 0.33f},
+        {"generic", 7.5f, 1.49f, 0.83f},         {"padded cell", 1.4f, 0.17f, 0.10f},
+        {"bathroom", 1.4f, 1.49f, 0.54f},        {"stone room", 11.6f, 2.31f, 0.64f},
+        {"auditorium", 21.6f, 4.32f, 0.59f},     {"cave", 14.6f, 2.91f, 1.30f},
+        {"hangar", 50.3f, 10.05f, 0.23f},        {"carpeted hallway", 1.9f, 0.30f, 0.10f},
+        {"hallway", 1.8f, 1.49f, 0.59f},         {"stone corridor", 13.5f, 2.70f, 0.79f},
+        {"alley", 7.5f, 1.49f, 0.86f},           {"forest", 38.0f, 1.49f, 0.54f},
+        {"city", 7.5f, 1.49f, 0.67f},            {"mountains", 100.0f, 1.49f, 0.21f},
+        {"quarry", 17.5f, 1.49f, 0.83f},         {"plain", 42.5f, 1.49f, 0.50f},
+        {"parking lot", 8.3f, 1.65f, 1.50f},     {"sewer pipe", 1.7f, 2.81f, 0.14f},
+        {"underwater", 1.8f, 1.49f, 0.10f},      {"drugged", 1.9f, 8.39f, 1.39f},
+        {"dizzy", 1.8f, 17.23f, 0.56f},          {"psychotic", 1.0f, 7.56f, 0.91f},
     }};
-    // "RFX_ROOMSIZE" scales a room's size and reverberation time: 0 half, 50 as it is, 100 one
-    // and a half.
-    static float RoomScale(int32_t roomSize) { return 0.5f + static_cast<float>(roomSize) / 100.0f; }
+    // "RFX_ROOMSIZE" scales a room's size and reverberation time: 0 as listed (the program's
+    // default), 100 twice that.
+    static float RoomScale(int32_t roomSize) { return 1.0f + static_cast<float>(roomSize) / 100.0f; }
 
     using Control = std::pair<std::string, float>;
 

@@ -262,8 +262,9 @@ TEST_F(HeadsetPage, EffectsTheLibraryCannotMakeHeardAreNamedInTheirPanelsNoteAnd
         const char* surroundNote;
     } cases[] = {
         {"all heard", u"0", "", "", ""},
-        {"no sound server", u"131087", "hs_eq_unavailable", "hs_voice_unavailable", "hs_surround_unavailable"},
-        {"room effect only", u"4", "", "", "hs_surround_unavailable"},
+        {"no sound server", u"131087", "hs_eq_unavailable", "hs_voice_unavailable", "hs_surround_reverb_unavailable"},
+        {"surround only", u"10", "", "", "hs_surround_unavailable"},
+        {"room effect only", u"4", "", "", "hs_reverb_unavailable"},
     };
     auto text = [](const char* key) { return std::string(*key ? CResourceManager::GetInstance().GetText(key) : ""); };
     int level = 3;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <functional>
@@ -73,6 +75,8 @@ protected:
             SetEnv(name, value);
         SetEnv("XDG_DATA_HOME", m_server->Folder() + "/data");
         SetEnv("QV742_SIM", "headset");
+        if (!m_libraryHere)
+            return;
         ASSERT_EQ(m_lib.init(), OSCONF_RESULT_OK);
         m_playback = m_lib.Device(OSCONF_LIST_PLAYBACK);
         m_capture = m_lib.Device(OSCONF_LIST_CAPTURE);
@@ -90,7 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_server && m_server->Ready())
+        if (m_server && m_server->Ready() && m_libraryHere)
             m_lib.unInit();
     }
 
@@ -209,6 +213,8 @@ protected:
     OsConfDeviceRecord m_playback{};
     OsConfDeviceRecord m_capture{};
     std::string m_tones;
+    // False: the test runs the library in a process of its own.
+    bool m_libraryHere = true;
 };
 
 TEST_F(EffectsSound, EffectsOffLeaveTheSoundAsItWas)
@@ -288,16 +294,52 @@ TEST_F(EffectsSound, TheRoomEffectRingsOnAfterTheSoundStopsLongerInALargerRoom)
         return Measured({kPython, Tones(), "tail", recording, "0"});
     };
     EXPECT_LT(tail(), -90.0) << "room effect off";
-    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 7), OSCONF_RESULT_OK); // concert hall
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 2), OSCONF_RESULT_OK); // concert hall
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 0), OSCONF_RESULT_OK);
     ASSERT_EQ(calls.WriteInteger(m_playback, u"Enable_RFX_GFX", 1), OSCONF_RESULT_OK);
     ASSERT_TRUE(PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 0; }));
     const double small = tail();
-    EXPECT_GT(small, -60.0) << "a small concert hall";
+    EXPECT_GT(small, -60.0) << "a concert hall";
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 100), OSCONF_RESULT_OK);
     ASSERT_TRUE(
-        PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.4; }));
-    EXPECT_GT(tail(), small + 1.0) << "a large concert hall rings longer";
+        PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.9; }));
+    EXPECT_GT(tail(), small + 1.0) << "a concert hall twice the size rings longer";
+}
+
+} // namespace
+
+namespace {
+
+// The library in a process of its own that dies: the chain goes with it, and the sound it
+// carried goes on to the headset.
+class EffectsHostCrash : public EffectsSound {
+protected:
+    EffectsHostCrash() { m_libraryHere = false; }
+};
+
+TEST_F(EffectsHostCrash, APlayingStreamGoesBackToTheHeadsetWhenTheProgramDies)
+{
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        m_lib.init();
+        for (;;)
+            pause();
+    }
+    const std::string sink = std::string(osconf::HeadsetNodes::kSimulatedSink) + ":playback_FL";
+    const std::string chainSink = std::string(kEffectSink) + ":playback_FL";
+    EXPECT_TRUE(PipeWireServer::PollUntil(
+        [&] { return m_server->Linked(std::string(kEffectOutput) + ":output_FL", sink); }));
+    const std::string music = m_server->Folder() + "/music.wav";
+    m_server->Tool({kPython, Tones(), "make", music, "60", "0.05", "440"});
+    // Played to the default output, as an application plays.
+    auto player = m_server->Start({"pw-play", "-P", std::string("{ node.name = ") + kSpeaker + " }", music}, "player.txt");
+    const std::string played = std::string(kSpeaker) + ":output_FL";
+    EXPECT_TRUE(PipeWireServer::PollUntil([&] { return m_server->Linked(played, chainSink); }))
+        << "the chain's sink is the default output where the headset's would be";
+    kill(host, SIGKILL);
+    waitpid(host, nullptr, 0);
+    EXPECT_TRUE(PipeWireServer::PollUntil([&] { return m_server->Linked(played, sink); })) << m_server->Logs();
 }
 
 } // namespace

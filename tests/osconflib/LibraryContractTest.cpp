@@ -52,6 +52,8 @@ protected:
     ScopedEnv m_home{"XDG_DATA_HOME", m_data.Path()};
     ScopedEnv m_simulated{"QV742_SIM", "headset"};
     ScopedEnv m_device{"QV742_OSCONF_ALSA_DEVICE", ""};
+    // No sound server: a runtime folder without one.
+    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_data / "run"};
     const LoadedLibrary& lib = LoadedLibrary::Get();
     PropertyCalls<OsConfPropertyControlFn> calls{lib.propertyControl};
     OsConfDeviceRecord playback{};
@@ -108,6 +110,17 @@ TEST_F(LibraryContract, SettingsReadAsFailedUntilWrittenThenAsWritten)
     EXPECT_EQ(calls.Read(capture, u"AAVolumeScalarControl", 0), "0");
     // The ranges are facts of the control, there from the start.
     EXPECT_EQ(calls.Read(capture, u"GetAAMaxVol"), "100");
+}
+
+// Without a sound server every effect is said to be unavailable; the settings are kept as ever.
+TEST_F(LibraryContract, WithoutASoundServerEveryEffectIsSaidToBeUnavailableAndStillKept)
+{
+    const std::string everyEffect = std::to_string(0x1 | 0x2 | 0x4 | 0x8 | OSCONF_FEATURE_VOICE_CHANGER);
+    EXPECT_EQ(calls.Read(playback, u"GetUnavailableFeature"), everyEffect);
+    EXPECT_EQ(calls.Read(capture, u"GetUnavailableFeature"), everyEffect);
+    EXPECT_EQ(calls.WriteInteger(playback, u"GetUnavailableFeature", 0), OSCONF_RESULT_READ_ONLY);
+    ASSERT_EQ(calls.WriteInteger(playback, u"EQ_Slider1", 5), OSCONF_RESULT_OK);
+    EXPECT_EQ(calls.Read(playback, u"EQ_Slider1"), "5");
 }
 
 // The program turns the equaliser on with a preset and moves single bands without it: a band
