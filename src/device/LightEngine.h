@@ -28,7 +28,7 @@ class LightEngine {
 public:
     using Rgb = lighting::Rgb;
     // Which product's mode numbers the engine follows.
-    enum class ModeTable { Mouse, MousePad, Keyboard };
+    enum class ModeTable { Mouse, MousePad, Headset, Keyboard };
     static constexpr int kNoWake = -1;
     // Passes that change the picture on every tick are sampled no more often than this.
     static constexpr int kFrameMs = 16;
@@ -86,6 +86,8 @@ public:
     // Mouse pad: the wave over every light, and the ripple over single lights or 7 zones.
     void LightPadWave();
     void LightPadRipple(bool zones);
+    // Headset: its own wave over every light (the rest of its modes are the pad's).
+    void LightHeadsetWave();
     // One pass of the custom playback.
     void LightCustomPlayback(uint64_t nowMs);
     // One pass of the per-light effects.

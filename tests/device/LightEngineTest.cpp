@@ -32,8 +32,9 @@ uint32_t Light(Rgb colour, int level)
 
 // An engine on the mouse's table with one effect set, stepped on a clock of its own.
 struct Stepper {
-    explicit Stepper(LightInfo settings, LightEngine::ModeTable table = LightEngine::ModeTable::Mouse)
-        : engine(table, kMouseLights)
+    explicit Stepper(LightInfo settings, LightEngine::ModeTable table = LightEngine::ModeTable::Mouse,
+                     int lights = kMouseLights)
+        : engine(table, lights)
     {
         engine.SetSettings(settings);
         engine.SetRandom([](int) { return 42; });
@@ -270,6 +271,36 @@ TEST(LightEngineTest, PadFollowsItsOwnModeTable)
     Stepper ripple(Settings(6), LightEngine::ModeTable::MousePad);
     EXPECT_EQ(ripple.At(0), 7) << "the pad's ripple runs by itself";
     EXPECT_GT(LightLevelOf(ripple[0]), 0);
+}
+
+TEST(LightEngineTest, HeadsetWaveAndZonesAreItsOwn)
+{
+    constexpr int kHeadset = 13;
+    const auto headset = LightEngine::ModeTable::Headset;
+    Stepper multi(Settings(0), headset, kHeadset);
+    multi.At(0);
+    for (int light : {0, 5, 12})
+        EXPECT_EQ(multi[light], Light(Rainbow(1 + 1 + 16 * light), 255)) << "light " << light;
+
+    Stepper single(Settings(0, 4, 1, false), headset, kHeadset);
+    single.At(0);
+    EXPECT_EQ(single[4], Light({10, 20, 30}, 255 * kWaveCurve[3 + 40] / 256)) << "position 3, ten entries a light";
+    single.Steps(31);
+    EXPECT_EQ(single.engine.Position(), 0) << "96 reached: back to 0";
+    Stepper back(Settings(0, 4, 0, false), headset, kHeadset);
+    back.At(0);
+    EXPECT_EQ(back.engine.Position(), 93);
+
+    // Zone ripple: zone 0 is light 1 alone (light 14 is not fitted), zone 6 the pair 7 and 8.
+    Stepper zones(Settings(7), headset, kHeadset);
+    zones.At(0);
+    EXPECT_GT(LightLevelOf(zones[1]), 0);
+    EXPECT_EQ(LightLevelOf(zones[0]), 0) << "light 0 is in no zone";
+    for (int i = 0; i < 36; ++i) {
+        zones.Steps(1);
+        EXPECT_EQ(zones[7], zones[8]);
+        EXPECT_EQ(zones[3], zones[12]);
+    }
 }
 
 TEST(LightEngineTest, CustomPlaybackRunsEveryPassAndMovesToTheNextFrame)
