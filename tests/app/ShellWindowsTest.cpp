@@ -309,6 +309,23 @@ protected:
     int exitCode = -1;
 };
 
+TEST_F(FirmwareQuestion, TheNextFirstShowReopensTheMousesNoticesAndClearsTheFlag)
+{
+    InstallUpdater();
+    Open();
+    sim->Plug("mouse");
+    ScanOnce();
+    window->SetProcessExit([this](int code) { exitCode = code; });
+    ReportVersion(0x0102, "confirm_btn");
+    ASSERT_EQ(window->FirmwareUpdateFlag(), 1);
+    Mouse()->CloseNotificationInterface(false); // as the updater's restart of the mouse leaves it
+    ASSERT_FALSE(Mouse()->IsNotificationOpen(false));
+
+    window->SendMessage(window->Messages().instance, 0, 0);
+    EXPECT_EQ(window->FirmwareUpdateFlag(), 0);
+    EXPECT_TRUE(Mouse()->IsNotificationOpen(false)) << "opened on the latest path that arrived";
+}
+
 TEST_F(FirmwareQuestion, ACurrentFirmwareAsksNothingAndLetsTheMouseAnswer)
 {
     Open();
