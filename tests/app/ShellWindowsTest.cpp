@@ -303,6 +303,17 @@ protected:
         host.RunPending();
     }
 
+    // The plugged mouse reports firmware 0x0102 and the user confirms the update.
+    void ConfirmOldFirmware()
+    {
+        InstallUpdater();
+        Open();
+        sim->Plug("mouse");
+        ScanOnce();
+        window->SetProcessExit([this](int code) { exitCode = code; });
+        ReportVersion(0x0102, "confirm_btn");
+    }
+
     testsupport::ScopedEnv m_programFolder;
     std::string questionShown;
     std::string notice;
@@ -311,12 +322,7 @@ protected:
 
 TEST_F(FirmwareQuestion, TheNextFirstShowReopensTheMousesNoticesAndClearsTheFlag)
 {
-    InstallUpdater();
-    Open();
-    sim->Plug("mouse");
-    ScanOnce();
-    window->SetProcessExit([this](int code) { exitCode = code; });
-    ReportVersion(0x0102, "confirm_btn");
+    ConfirmOldFirmware();
     ASSERT_EQ(window->FirmwareUpdateFlag(), 1);
     Mouse()->CloseNotificationInterface(false); // as the updater's restart of the mouse leaves it
     ASSERT_FALSE(Mouse()->IsNotificationOpen(false));
@@ -341,12 +347,7 @@ TEST_F(FirmwareQuestion, ACurrentFirmwareAsksNothingAndLetsTheMouseAnswer)
 
 TEST_F(FirmwareQuestion, ConfirmingStartsTheUpdaterInItsFolderAndQuietsTheMouse)
 {
-    InstallUpdater();
-    Open();
-    sim->Plug("mouse");
-    ScanOnce();
-    window->SetProcessExit([this](int code) { exitCode = code; });
-    ReportVersion(0x0102, "confirm_btn");
+    ConfirmOldFirmware();
     EXPECT_EQ(questionShown, "%[UpdateTiShiText]");
     EXPECT_EQ(window->FirmwareUpdateFlag(), 1);
     EXPECT_TRUE(Visible("No_device_Link"));
