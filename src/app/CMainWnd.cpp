@@ -969,6 +969,9 @@ std::vector<UpdateEntry> CMainWnd::BuildUpdateEntries()
             continue;
         const DeviceMatchEntry& identity = device->Identity();
         int row = FindDeviceFamily(identity.vendorId, identity.productId, identity.kind, identity.role);
+        // A product the table knows by its kind only (the keyboard's rows carry no product id).
+        if (row < 0)
+            row = FindDeviceFamilyOfKind(identity.vendorId, identity.kind);
         if (row < 0 || row >= static_cast<int>(entries.size()))
             continue;
         DeviceChannel& channel = device->Channel();

@@ -120,6 +120,19 @@ TEST_F(ShellWindows, TheUpdateListNamesTheConnectedMouseAndTheProgram)
     EXPECT_EQ(rows, 2);
 }
 
+TEST_F(ShellWindows, TheUpdateListNamesEveryConnectedProductAndTheProgramAsAboutDoes)
+{
+    Open();
+    window->SetSimulatedDevices(sim);
+    sim->PlugList("mouse,pad,headset,keyboard");
+    ScanOnce();
+    std::vector<std::string> names;
+    for (const UpdateEntry& entry : window->BuildUpdateEntries())
+        names.push_back(entry.displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"MS", "KB", "QR7", "HD", "AP"}));
+    EXPECT_EQ(window->BuildUpdateEntries().back().versionText, ProgramVersionText());
+}
+
 TEST_F(ShellWindows, UpdaterProgressReachesTheOpenSettingsWindow)
 {
     Open();
