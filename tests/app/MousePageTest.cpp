@@ -256,6 +256,24 @@ TEST_F(MousePage, TheLogoSpotIsDarkWhileTheLogoLightIsOff)
     EXPECT_GT(level(14), 0);
 }
 
+TEST_F(MousePage, TheAssignmentListIsFilledWhileThePageIsOffScreen)
+{
+    Connect(false);
+    auto* list = static_cast<CContainerUI*>(Find("device_setkeyinfo_list")->GetInterface("Container"));
+    auto visibleRows = [&] {
+        int rows = 0;
+        for (int i = 0; i < list->GetCount(); ++i)
+            rows += list->GetItemAt(i)->IsSetVisible();
+        return rows;
+    };
+    const int shown = visibleRows();
+    ASSERT_GT(shown, 0);
+    Device().SetInternVisible(false); // another product's page is shown
+    Device().RefreshPage();
+    Device().SetInternVisible(true);
+    EXPECT_EQ(visibleRows(), shown);
+}
+
 TEST_F(MousePage, StageColourFromTheDialogReachesSwatchAndMouse)
 {
     Connect(false);
