@@ -90,6 +90,9 @@ void LightEngine::SetLightList(std::vector<LightListEntry> entries)
 {
     m_lightList = std::move(entries);
     m_perLight.assign(m_lightList.size(), {});
+    // The mouse's thread does not repeat the entries: they go over the next frame only.
+    m_lightListOnce = m_table == ModeTable::Mouse &&
+                      std::any_of(m_lightList.begin(), m_lightList.end(), [](const LightListEntry& entry) { return entry.valid; });
     m_fresh = true;
 }
 
@@ -252,6 +255,10 @@ void LightEngine::Fill(Rgb colour, int brightness)
 
 void LightEngine::Commit()
 {
+    if (m_lightListOnce) {
+        m_lightListOnce = false;
+        ApplyLightList(m_lastTick);
+    }
     if (m_frame == m_lights)
         return;
     m_lights = m_frame;

@@ -46,7 +46,8 @@ public:
     const LightInfo& Settings() const { return m_settings; }
     // The frames of the custom effect; playback restarts at the first frame.
     void SetEffectSteps(std::vector<LightEffectStep> steps);
-    // The per-light overrides (mouse pad); their levels, phases and colours restart.
+    // The per-light overrides; their levels, phases and colours restart. The pad and the
+    // keyboard apply them after every pass, the mouse once, over the next frame.
     void SetLightList(std::vector<LightListEntry> entries);
     // Replaces the random source (0..bound-1) of the reactive effect (tests).
     void SetRandom(std::function<int(int bound)> random) { m_random = std::move(random); }
@@ -174,6 +175,7 @@ private:
 
     bool m_started = false;
     bool m_fresh = true;
+    bool m_lightListOnce = false;
     uint64_t m_lastTick = 0;
     int m_ticks = 0;
     std::function<int(int)> m_random;

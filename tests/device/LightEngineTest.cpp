@@ -349,3 +349,25 @@ TEST(LightEngineTest, PadPerLightEntriesOverrideTheirLights)
     EXPECT_EQ(pad[1], Light(Rainbow(3), 255)) << "an entry without its valid flag leaves the effect";
     EXPECT_EQ(pad[2], Light({}, 0));
 }
+
+TEST(LightEngineTest, MousePerLightEntriesGoOverOneFrameOnly)
+{
+    LightListEntry staticEntry;
+    staticEntry.valid = 1;
+    staticEntry.mode = 1;
+    staticEntry.brightness = 2;
+    staticEntry.red = 9;
+    Stepper still(Settings(0)); // static: the frame with the entry stands
+    still.engine.SetLightList({{}, staticEntry});
+    still.At(0);
+    EXPECT_EQ(still[1], Light({9, 0, 0}, 100));
+    EXPECT_EQ(still[0], Light({10, 20, 30}, 255)) << "an entry without its valid flag leaves the effect";
+    EXPECT_EQ(still.At(5000), LightEngine::kNoWake) << "the mouse keeps no per-light pass running";
+
+    Stepper spectrum(Settings(3));
+    spectrum.engine.SetLightList({staticEntry});
+    spectrum.At(0);
+    EXPECT_EQ(spectrum[0], Light({9, 0, 0}, 100));
+    spectrum.Steps(1);
+    EXPECT_EQ(spectrum[0], Light(Rainbow(2), 255)) << "not repeated on the next step";
+}
