@@ -25,6 +25,17 @@ LightInfo Settings(int mode, int speed = 4, int direction = 1, bool multi = true
     return info;
 }
 
+// A valid per-light entry: static, brightness 2, red 9.
+LightListEntry StaticEntry()
+{
+    LightListEntry entry;
+    entry.valid = 1;
+    entry.mode = 1;
+    entry.brightness = 2;
+    entry.red = 9;
+    return entry;
+}
+
 uint32_t Light(Rgb colour, int level)
 {
     return PackLight(colour, level);
@@ -331,11 +342,7 @@ TEST(LightEngineTest, CustomPlaybackRunsEveryPassAndMovesToTheNextFrame)
 
 TEST(LightEngineTest, PadPerLightEntriesOverrideTheirLights)
 {
-    LightListEntry staticEntry;
-    staticEntry.valid = 1;
-    staticEntry.mode = 1;
-    staticEntry.brightness = 2;
-    staticEntry.red = 9;
+    const LightListEntry staticEntry = StaticEntry();
     LightListEntry skipped;
     skipped.mode = 4;
     LightListEntry off;
@@ -352,11 +359,7 @@ TEST(LightEngineTest, PadPerLightEntriesOverrideTheirLights)
 
 TEST(LightEngineTest, MousePerLightEntriesGoOverOneFrameOnly)
 {
-    LightListEntry staticEntry;
-    staticEntry.valid = 1;
-    staticEntry.mode = 1;
-    staticEntry.brightness = 2;
-    staticEntry.red = 9;
+    const LightListEntry staticEntry = StaticEntry();
     Stepper still(Settings(0)); // static: the frame with the entry stands
     still.engine.SetLightList({{}, staticEntry});
     still.At(0);
