@@ -6,6 +6,7 @@
 #include "app/DeviceAccessAdvice.h"
 #include "app/CMpDevicePowerUI.h"
 #include "device/COrlithHS6533Device.h"
+#include "device/COrlithKeyboardDevice.h"
 #include "device/COrlithMouseDevice.h"
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceFamilyTable.h"
@@ -167,16 +168,15 @@ COrlithUSBDevice* CDeviceList::BuildPage(int row)
     device->SetLightPrefix(pageRow.lightPrefix);
     device->SetLightingThreadEnabled(m_lightingThreads);
     pages->Add(device);
-    if (auto* mouse = static_cast<COrlithMouseDevice*>(device->GetInterface("OrlithMouseDevice"))) {
-        mouse->SetColourDialog([this](uint32_t& argb) {
-            return PickColour(m_manager.GetPaintWindow(), m_manager.GetDPIObj()->GetDPI(), argb);
-        });
-    }
-    if (auto* light = dynamic_cast<CLightControlUI*>(device->LightPanel())) {
-        light->SetColourDialog([this](uint32_t& argb) {
-            return PickColour(m_manager.GetPaintWindow(), m_manager.GetDPIObj()->GetDPI(), argb);
-        });
-    }
+    auto pickColour = [this](uint32_t& argb) {
+        return PickColour(m_manager.GetPaintWindow(), m_manager.GetDPIObj()->GetDPI(), argb);
+    };
+    if (auto* mouse = static_cast<COrlithMouseDevice*>(device->GetInterface("OrlithMouseDevice")))
+        mouse->SetColourDialog(pickColour);
+    if (auto* keyboard = static_cast<COrlithKeyboardDevice*>(device->GetInterface("OrlithKeyboardDevice")))
+        keyboard->SetColourDialog(pickColour);
+    if (auto* light = dynamic_cast<CLightControlUI*>(device->LightPanel()))
+        light->SetColourDialog(pickColour);
     if (auto* headset = static_cast<COrlithHS6533Device*>(device->GetInterface("OrlithHS6533Device"))) {
         headset->SetMessageSink([this](const std::string& text, bool isKey) {
             ShowMessage(m_manager.GetPaintWindow(), "", text, m_manager.GetDPIObj()->GetDPI(), isKey, kMessageNotice);
@@ -233,7 +233,7 @@ void CDeviceList::OnArrived(int slotIndex)
     if (slot.role == kNotificationInterface) {
         device->OpenNotificationInterface(slot, IsReceiverKind(slot.kind));
         if (WiredKindOf(slot.kind) == kDeviceMouse)
-            m_latestNotificationPath = slot.path;
+            m_latestNotificationSlot = slot;
     } else {
         AttachCommand(*device, slotIndex);
     }

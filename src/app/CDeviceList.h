@@ -61,7 +61,8 @@ public:
     const std::vector<COrlithUSBDevice*>& Mice() const { return m_mice; }
     const std::vector<COrlithUSBDevice*>& Keyboards() const { return m_keyboards; }
     const std::vector<COrlithUSBDevice*>& AllDevices() const { return m_devices; }
-    const std::string& LatestNotificationPath() const { return m_latestNotificationPath; }
+    // The mouse notification interface that arrived last (an empty path before any).
+    const DeviceSlot& LatestNotificationSlot() const { return m_latestNotificationSlot; }
     // Mice, mouse pads, headsets, keyboards: the order the light sync thread paints in.
     std::vector<COrlithUSBDevice*> DevicesInPaintOrder() const;
     // Keyboards, mice, mouse pads, headsets: the order products join synchronised lighting in.
@@ -105,6 +106,6 @@ private:
     std::vector<COrlithUSBDevice*> m_headsets;
     bool m_noDeviceLayout = true;
     bool m_lightingThreads = true;
-    std::string m_latestNotificationPath;
+    DeviceSlot m_latestNotificationSlot;
     std::map<int, HidSeatAccess> m_refusedSlots; // command slots the user may not open
 };

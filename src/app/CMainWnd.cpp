@@ -148,6 +148,7 @@ CMainWnd::CMainWnd(std::string busFolder)
 {
     m_devices = std::make_unique<CDeviceList>(m_pm, this);
     m_devices->onArrivalDone = [this] { FirstShow(); };
+    m_devices->onSelectedTileHiding = [this] { OnSelectedTileHiding(); };
     m_handover = std::make_unique<LightingHandover>(*m_devices, m_pm, m_bus, m_lightSync);
     m_languages.SetAuxiliaryWindowsNotifier([this] { NotifyAuxiliaryWindows(); });
     m_exitProcess = [](int code) {
@@ -436,8 +437,18 @@ void CMainWnd::FirstShow()
             empty->SetVisible(false);
         WriteLog("Open>pNoDeviceLinkLyout    false");
     }
+    if (present && m_firmwareUpdateFlag)
+        ReopenNotificationAfterUpdate();
     SetPowerQueryPause(0);
     BringToFront();
+}
+
+void CMainWnd::ReopenNotificationAfterUpdate()
+{
+    // The updater restarts the mouse, which comes back with a new notification interface.
+    m_firmwareUpdateFlag = 0;
+    if (COrlithUSBDevice* selected = SelectedDevice())
+        selected->OpenNotificationInterface(m_devices->LatestNotificationSlot(), false);
 }
 
 void CMainWnd::BringToFront()
@@ -983,6 +994,13 @@ void CMainWnd::NotifyAuxiliaryWindows()
         ::SendMessage(other, LanguageChangedMessage, 0, 0);
 }
 
+void CMainWnd::OnSelectedTileHiding()
+{
+    CloseAuxiliaryWindows();
+    if (COrlithUSBDevice* device = SelectedDevice())
+        m_macroPanel.AbandonRecording(*device);
+}
+
 void CMainWnd::CloseAuxiliaryWindows()
 {
     if (m_setWnd)
@@ -1013,6 +1031,9 @@ std::vector<UpdateEntry> CMainWnd::BuildUpdateEntries()
             continue;
         const DeviceMatchEntry& identity = device->Identity();
         int row = FindDeviceFamily(identity.vendorId, identity.productId, identity.kind, identity.role);
+        // A product the table knows by its kind only (the keyboard's rows carry no product id).
+        if (row < 0)
+            row = FindDeviceFamilyOfKind(identity.vendorId, identity.kind);
         if (row < 0 || row >= static_cast<int>(entries.size()))
             continue;
         DeviceChannel& channel = device->Channel();
@@ -1025,8 +1046,11 @@ std::vector<UpdateEntry> CMainWnd::BuildUpdateEntries()
             entries[row].linkFlag = -1;
         }
     }
-    if (!entries.empty())
+    if (!entries.empty()) {
+        // The program's row reads as the about window does.
         entries.back().versionNumber = ProgramVersionNumber();
+        entries.back().versionText = ProgramVersionText();
+    }
     std::vector<UpdateEntry> listed;
     for (const UpdateEntry& entry : entries) {
         if (entry.versionNumber != 0)

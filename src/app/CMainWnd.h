@@ -122,6 +122,11 @@ public:
     std::vector<UpdateEntry> BuildUpdateEntries();
     // Sends WM_CLOSE to the open auxiliary windows (settings, about, background picker).
     void CloseAuxiliaryWindows();
+    // First show after an update was offered: the selected product's wired notification
+    // interface is opened again on the latest path, and the update flag cleared.
+    void ReopenNotificationAfterUpdate();
+    // The selected product's tile is about to hide (unplugged, out of reach).
+    void OnSelectedTileHiding();
     // Set when an old firmware was reported and the update offered; the first show clears it.
     int FirmwareUpdateFlag() const { return m_firmwareUpdateFlag; }
     // How declining the firmware update ends the process (tests replace it).

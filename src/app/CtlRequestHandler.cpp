@@ -258,8 +258,10 @@ CControlUI* CtlRequestHandler::Control(COrlithMouseDevice& mouse, const std::str
 
 CtlRequestHandler::Outcome CtlRequestHandler::Get(const std::vector<std::string>& words)
 {
+    if (words.size() == 2 && (words[0] == "dpi" || words[0] == "dpi-enabled"))
+        return GetStage(words[1]);
     if (words.size() > 1)
-        return Outcome::Error("get takes one setting or none", platform::kCtlUsage);
+        return Outcome::Error("get takes one setting or none (dpi takes a stage too)", platform::kCtlUsage);
     std::string error;
     COrlithMouseDevice* mouse = TargetMouse(error, false);
     Outcome outcome;
@@ -272,6 +274,23 @@ CtlRequestHandler::Outcome CtlRequestHandler::Get(const std::vector<std::string>
     }
     if (outcome.body.empty())
         return Outcome::Error("unknown setting \"" + words[0] + "\"", platform::kCtlUsage);
+    return outcome;
+}
+
+CtlRequestHandler::Outcome CtlRequestHandler::GetStage(const std::string& stageText)
+{
+    int stage = 0;
+    std::string error;
+    if (!ParseStage(stageText, stage, error))
+        return Outcome::Error("dpi: " + error, platform::kCtlUsage);
+    COrlithMouseDevice* mouse = TargetMouse(error, false);
+    if (!mouse)
+        return Outcome::Error(error);
+    const Json::Value stages = DpiStages(*mouse);
+    if (stage >= static_cast<int>(stages.size()))
+        return Outcome::Error("dpi: the mouse has no stage " + stageText);
+    Outcome outcome;
+    outcome.body["dpi"].append(stages[static_cast<Json::ArrayIndex>(stage)]);
     return outcome;
 }
 

@@ -37,6 +37,8 @@ private:
 
     Outcome List();
     Outcome Get(const std::vector<std::string>& words);
+    // "get dpi N": stage N (1-7) alone, as "set dpi N VALUE" names it.
+    Outcome GetStage(const std::string& stageText);
     Outcome Set(const std::vector<std::string>& words);
     Outcome Profile(const std::vector<std::string>& words);
 

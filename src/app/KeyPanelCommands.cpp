@@ -193,9 +193,8 @@ void KeyPanelCommands::SaveToDevice(CKeySetControlUI& panel, COrlithUSBDevice& d
         panel.EnableEditButtons(false);
         return;
     }
-    long number = 0;
-    const std::string key = ProfileCommands::UploadNoticeKey(result, device.MacroMemoryUnits(), false, number);
-    Dialogs().Notice(LanguageText::Format(&m_manager, key, number), false);
+    // The result counts the macro events that do not fit.
+    Dialogs().Notice(LanguageText::Format(&m_manager, ProfileCommands::kMacroOverrunText, result), false);
     // The macros do not fit: the key goes back to its factory function.
     panel.ShowDefaultFunction();
     Apply(panel, device);

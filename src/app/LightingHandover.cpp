@@ -65,8 +65,8 @@ void LightingHandover::Apply()
     const bool on = m_awake && m_flag != 0;
     for (COrlithUSBDevice* device : m_devices.AllDevices()) {
         const int kind = WiredKindOf(device->Kind());
-        if (kind == kDeviceMouse || kind == kDeviceMousePad || kind == kDeviceKeyboard)
-            device->SetHostLightingControl(on);
+        if (kind == kDeviceMouse || kind == kDeviceMousePad || kind == kDeviceKeyboard || kind == kDeviceHs6533)
+            device->FollowLightingHandover(on);
     }
     m_sync.Wake();
 }

@@ -346,9 +346,8 @@ void MacroPanelCommands::UploadMacros(COrlithUSBDevice& device)
             keys->EnableEditButtons(false);
         return;
     }
-    long number = 0;
-    const std::string key = ProfileCommands::UploadNoticeKey(result, device.MacroMemoryUnits(), false, number);
-    Dialogs().Notice(LanguageText::Format(&m_manager, key, number), false);
+    // The result counts the macro events that do not fit.
+    Dialogs().Notice(LanguageText::Format(&m_manager, ProfileCommands::kMacroOverrunText, result), false);
     if (keys) {
         keys->ShowCurrentFunction();
         keys->EnableEditButtons(true);
@@ -375,6 +374,15 @@ void MacroPanelCommands::StopRecording(COrlithUSBDevice& device)
     SetRecordHook(CaptureMode::Append, false, device);
     Save(*panel);
     UploadMacros(device);
+}
+
+void MacroPanelCommands::AbandonRecording(COrlithUSBDevice& device)
+{
+    CMacroControlUI* panel = PanelOf(&device);
+    if (!panel || !panel->IsRecording())
+        return;
+    SetRecordHook(CaptureMode::Append, false, device);
+    panel->StopRecording();
 }
 
 void MacroPanelCommands::SetRecordHook(CaptureMode mode, bool enable, COrlithUSBDevice& device)

@@ -75,6 +75,9 @@ public:
     void UploadMacros(COrlithUSBDevice& device);
     void StartRecording(TimingMode timing, CaptureMode mode, COrlithUSBDevice& device);
     void StopRecording(COrlithUSBDevice& device);
+    // The device's page is leaving (its tile hides): a recording ends with the input hook
+    // removed and the device list enabled again; nothing is saved or sent.
+    void AbandonRecording(COrlithUSBDevice& device);
 
 private:
     // A macro made or imported joins the key panel's list; a failure is told, except a full

@@ -179,7 +179,7 @@ std::string ProfileCommands::UploadNoticeKey(int result, int macroUnits, bool me
     if (memoryAlways || r * 4 > memoryBytes) {
         // At least one: a keyboard's reset reports every positive result as an overrun.
         number = std::max((r - memoryBytes) / 4 + 1, 1L);
-        return "message_text_16";
+        return kMacroOverrunText;
     }
     number = r - kStepResultBase;
     return "message_text_26";

@@ -74,6 +74,8 @@ public:
     // show. macroUnits: the device's macro memory in 128-byte units; memoryAlways: every positive
     // result reads as a memory overrun (a keyboard after a reset).
     static std::string UploadNoticeKey(int result, int macroUnits, bool memoryAlways, long& number);
+    // The text the key and macro panels fill with the number of macro events that do not fit.
+    static constexpr const char* kMacroOverrunText = "message_text_16";
 
 private:
     void Add(CDeviceProfileUI& panel);

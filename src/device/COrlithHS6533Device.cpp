@@ -53,7 +53,7 @@ COrlithHS6533Device::COrlithHS6533Device()
 {
     m_kind = kDeviceHs6533;
     // The headset's effects are the mouse pad's, over its 13 lights.
-    SetLightModeTable(LightEngine::ModeTable::MousePad);
+    SetLightModeTable(LightEngine::ModeTable::Headset);
     SetLightingStopText("HS灯光线程设定退出");
 }
 
@@ -305,6 +305,13 @@ bool COrlithHS6533Device::PaintLightPreview()
     SendLightReports(lights);
     m_sentLights = std::move(lights);
     return true;
+}
+
+void COrlithHS6533Device::FollowLightingHandover(bool on)
+{
+    if (on && !m_lightOutput)
+        m_sentLights.clear();
+    m_lightOutput = on;
 }
 
 void COrlithHS6533Device::SendLightReports(const std::vector<uint32_t>& lights)

@@ -57,8 +57,9 @@ public:
     bool PaintLightPreview() override;
     void OnPageNotify(TNotifyUI& msg) override;
 
-    // Light output follows the host lighting control; cleared, no report is sent.
-    void SetLightOutputEnabled(bool enabled) { m_lightOutput = enabled; }
+    // The headset is not synchronised by the hand-over: only its light output follows it.
+    // Cleared, no report is sent; set again, the current frame is sent afresh.
+    void FollowLightingHandover(bool on) override;
 
     // The sound flows, as the panels' notifications run them.
     void SelectEqualiser(int n);

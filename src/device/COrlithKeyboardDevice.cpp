@@ -94,14 +94,25 @@ void COrlithKeyboardDevice::SetLightSettings(const LightInfo& settings)
 {
     COrlithUSBDevice::SetLightSettings(settings);
     m_profile.SetLightInfo(settings);
-    m_hostDrivenMode = KeyboardSettingsRecord::IsHostDrivenMode(settings.selectItem);
+    NoteLightMode(settings.selectItem);
+}
+
+void COrlithKeyboardDevice::NoteLightMode(int mode)
+{
+    m_hostDrivenMode = KeyboardSettingsRecord::IsHostDrivenMode(mode);
+    m_customColourMode = mode == KeyboardSettingsRecord::kCustomColourMode;
+}
+
+bool COrlithKeyboardDevice::IsResyncNotice(int code) const
+{
+    return COrlithUSBDevice::IsResyncNotice(code) || (code == 0 && m_customColourMode);
 }
 
 void COrlithKeyboardDevice::LoadLightState()
 {
     const LightInfo settings = m_profile.GetLightInfo();
     COrlithUSBDevice::SetLightSettings(settings);
-    m_hostDrivenMode = KeyboardSettingsRecord::IsHostDrivenMode(settings.selectItem);
+    NoteLightMode(settings.selectItem);
     std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
     const std::vector<uint32_t> custom = CustomColourLights();
     WithEngine([&](LightEngine& engine) {
@@ -223,6 +234,8 @@ void COrlithKeyboardDevice::SaveProfile()
 int COrlithKeyboardDevice::ApplyProfile(const std::string& profilePath)
 {
     SetProfileFile(profilePath);
+    if (!m_commands.KeyBlock().empty())
+        m_commands.KeepKeySlots();
     MacroConfigFile macros;
     macros.Read(DeviceFolder() + "/macro.config");
     RevalidateMacroKeys(static_cast<int>(macros.entries.size()));

@@ -45,6 +45,8 @@ public:
     int MacroMemoryUnits() const override { return m_commands.InfoBlock().macroUnits; }
     LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
+    // In the custom colour mode the keyboard also sends code 0 when its colours changed.
+    bool IsResyncNotice(int code) const override;
     // The audio-light record also goes into the profile ("AudioLightInfo").
     void SetAudioLightColour(const AudioLightInfo& record) override;
     void LoadLightState() override;
@@ -108,6 +110,7 @@ private:
     void ShowSystemSettings();
     void ShowPaintColour();
     CControlUI* Control(const std::string& name);
+    void NoteLightMode(int mode);
 
     CKeyboardProfiledata m_profile;
     KeyboardCommandSet m_commands;
@@ -123,4 +126,6 @@ private:
     std::atomic<int> m_pressCursor{0};
     // The lighting mode is host-driven (29 or 30); read by the lighting thread.
     std::atomic<bool> m_hostDrivenMode{false};
+    // The lighting mode is the custom colour mode (20); read by the notification reader.
+    std::atomic<bool> m_customColourMode{false};
 };

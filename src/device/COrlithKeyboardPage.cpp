@@ -19,7 +19,7 @@ using Field = KeyboardSystemSettings::Field;
 
 constexpr int kChoiceOptions = 4;
 constexpr int kLightingPanel = 1; // the page opens on it (0)
-constexpr int kCustomColourMode = 20;
+constexpr int kCustomColourMode = KeyboardSettingsRecord::kCustomColourMode;
 constexpr int kMacroPanel = 3;      // "macro_Op_tab"
 constexpr int kMacroPanelAgain = 8; // the other type that shows the macro editor
 constexpr uint16_t kDefaultRepeatRate = 20;

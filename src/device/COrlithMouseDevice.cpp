@@ -94,9 +94,11 @@ void COrlithMouseDevice::LoadLightState()
     const LightInfo settings = m_profile.GetLightInfo();
     COrlithUSBDevice::SetLightSettings(settings);
     std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
+    std::vector<LightListEntry> list = m_profile.GetLightList();
     WithEngine([&](LightEngine& engine) {
         engine.SetSettings(settings);
         engine.SetEffectSteps(std::move(steps));
+        engine.SetLightList(std::move(list));
     });
 }
 

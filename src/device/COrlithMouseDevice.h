@@ -80,7 +80,11 @@ public:
     // Replaces the colour dialog (tests); the default opens "PalletDialog" over the main window.
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
 
+protected:
+    uint32_t PreviewLightValue(int index) const override;
+
 private:
+    void ShowLogoLight(int logoMode);
     // MouseCommandHost
     void OnInitialisationChecked(bool initialised) override;
     void OnFirmwareVersion(uint16_t productId, uint16_t version) override;
@@ -125,6 +129,8 @@ private:
     ProfileLibrary m_library;
     ColourDialog m_colourDialog;
     bool m_colourDialogOpen = false;
+    // The logo light's own setting is "off": its spot stays dark whatever the effect shows.
+    bool m_logoDark = false;
     std::mutex m_noticeLock;
     std::optional<MouseNoticeEffect> m_pendingNotice; // from the reader, for the UI thread
 };

@@ -16,6 +16,7 @@
 #include "toolkit/EditUI.h"
 #include "toolkit/LabelUI.h"
 #include "toolkit/ListContainerElementUI.h"
+#include "toolkit/ListLabelElementUI.h"
 #include "toolkit/ListUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/PaintManagerUI.h"
@@ -32,6 +33,9 @@ constexpr int kStages = static_cast<int>(CMouseProfiledata::kMaxDpiStages);
 constexpr int kReportRateOptions = 5;
 constexpr int kTwoWayOptions = 2;
 constexpr int kStoredLogoModeOfItem2 = 6;
+// The logo's own light mode 0 is off; the logo's spot is light 14 of the picture.
+constexpr int kLogoOff = 0;
+constexpr int kLogoLight = 14;
 constexpr int kTavixMin = 200;
 constexpr int kTavixMax = 6500;
 constexpr int kButtonRows = 11;
@@ -103,6 +107,27 @@ void SelectQuietly(COptionUI* option, bool selected)
 DWORD StageColour(const DpiStage& stage)
 {
     return 0xFF000000u | static_cast<DWORD>(stage.red) << 16 | static_cast<DWORD>(stage.green) << 8 | stage.blue;
+}
+
+// The item of a sleep combo that holds the minutes; a number the list does not offer gets an
+// item of its own in order, so the page shows what the mouse holds.
+int SleepItem(CComboUI& combo, int minutes)
+{
+    int at = combo.GetCount();
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        const int offered = NumberOf(combo.GetItemAt(i)->GetUserData());
+        if (offered == minutes)
+            return i;
+        if (offered > minutes && at == combo.GetCount())
+            at = i;
+    }
+    auto* item = new CListLabelElementUI;
+    item->SetText((std::to_string(minutes) + " min").c_str());
+    item->SetUserData(std::to_string(minutes).c_str());
+    if (CControlUI* first = combo.GetItemAt(0))
+        item->SetFixedHeight(first->GetFixedHeight());
+    combo.AddAt(item, at);
+    return at;
 }
 
 } // namespace
@@ -313,6 +338,8 @@ void COrlithMouseDevice::OnSystemWord(int word, int value, bool writeDevice)
     MouseSystemSettings system = m_profile.GetMouseSystem();
     system.words[word] = static_cast<uint16_t>(std::max(value, 0));
     m_profile.SetMouseSystem(system);
+    if (word == MouseSystemSettings::LogoLedMode)
+        ShowLogoLight(value);
     if (writeDevice)
         StoreAndWrite();
     else
@@ -517,16 +544,7 @@ void COrlithMouseDevice::ShowSystemSettings()
         const int stored = system.words[row.word];
         int item = stored;
         if (row.byUserData) {
-            // The item with the stored number, or the nearest one when the device holds a
-            // number the list does not offer.
-            item = -1;
-            for (int i = 0, best = 0; i < combo->GetCount(); ++i) {
-                int distance = std::abs(NumberOf(combo->GetItemAt(i)->GetUserData()) - stored);
-                if (item < 0 || distance < best) {
-                    item = i;
-                    best = distance;
-                }
-            }
+            item = SleepItem(*combo, stored);
         } else if (row.word == MouseSystemSettings::LogoLedMode && stored == kStoredLogoModeOfItem2) {
             item = 2;
         }
@@ -537,6 +555,7 @@ void COrlithMouseDevice::ShowSystemSettings()
         if (auto* slider = As<CSliderUI>(Control(row.name), "Slider"))
             slider->SetValue(system.words[row.word]);
     }
+    ShowLogoLight(system.words[MouseSystemSettings::LogoLedMode]);
     SelectQuietly(As<COptionUI>(Control("pointer_precision_check"), "Option"), system.words[MouseSystemSettings::PointerPrecision] != 0);
     SelectQuietly(As<COptionUI>(Control("scrolls_page_check"), "Option"), system.words[MouseSystemSettings::ScrollPage] != 0);
 }
@@ -572,7 +591,8 @@ void COrlithMouseDevice::ShowKeyInformation()
         text->SetText(display.c_str());
         row->Add(name);
         row->Add(text);
-        row->SetVisible(!button || button->IsVisible());
+        // The button's own setting: the page may be off screen while the list is filled.
+        row->SetVisible(!button || button->IsSetVisible());
         list->Add(row);
     }
 }
@@ -605,6 +625,17 @@ std::string COrlithMouseDevice::FunctionName(const KeyFunction& function)
     char code[16];
     std::snprintf(code, sizeof code, "%02X %02X %02X", function.type, function.high, function.low);
     return code;
+}
+
+void COrlithMouseDevice::ShowLogoLight(int logoMode)
+{
+    m_logoDark = logoMode == kLogoOff;
+    RepaintLightPreview();
+}
+
+uint32_t COrlithMouseDevice::PreviewLightValue(int index) const
+{
+    return m_logoDark && index == kLogoLight ? 0 : COrlithUSBDevice::PreviewLightValue(index);
 }
 
 void COrlithMouseDevice::ShowLightingInformation()

@@ -243,7 +243,7 @@ void COrlithUSBDevice::HandleNotice(bool receiver, const uint8_t* report, size_t
         return;
     // Byte 0 is the report id; bytes 1 and 2 carry the notice code, low byte first.
     int code = report[1] | (report[2] << 8);
-    if (code == 0x0401) {
+    if (IsResyncNotice(code)) {
         platform::DebugOutput("接收到自动添加设备的同步信息要求");
         ArmTileTimerFromAnyThread(kTimerReload);
         return;
@@ -357,7 +357,7 @@ bool COrlithUSBDevice::PaintLightPreview()
                           : nullptr;
         if (!light)
             continue;
-        const uint32_t value = GetLightColour(i);
+        const uint32_t value = PreviewLightValue(i);
         const lighting::Rgb rgb = lighting::LightColourOf(value);
         const DWORD colour = static_cast<DWORD>(rgb.red) << 16 | static_cast<DWORD>(rgb.green) << 8 | rgb.blue;
         const int level = lighting::LightLevelOf(value);
@@ -413,6 +413,12 @@ void COrlithUSBDevice::ShowFunctionPanel(int type)
         select(keyFunctions, 0);
         break;
     }
+}
+
+void COrlithUSBDevice::RepaintLightPreview()
+{
+    std::lock_guard guard(m_lightLock);
+    ++m_lightSerial;
 }
 
 void COrlithUSBDevice::SetLightColour(int index, uint32_t value)

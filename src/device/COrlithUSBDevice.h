@@ -74,6 +74,8 @@ public:
     // the machine sleeps); the main window sets it. Read by the lighting threads.
     virtual void SetHostLightingControl(bool on) { m_hostLightingControl = on; }
     bool HostLightingControl() const { return m_hostLightingControl; }
+    // The main window's lighting hand-over (and the machine's sleep) reaching this product.
+    virtual void FollowLightingHandover(bool on) { SetHostLightingControl(on); }
 
     // Opens the channel on a command slot's path (receiver slots in receiver mode) when it is
     // not open yet, stores the identity and arms tile timer 1001. False when the open failed.
@@ -146,6 +148,9 @@ public:
     }
     // A change notice above 0x0403 from a notification reader, on the reader's thread.
     virtual void OnDeviceNotice(int code, const uint8_t* report, size_t length);
+    // Whether a notice asks for the settings to be read again (tile timer 1002); on the
+    // reader's thread.
+    virtual bool IsResyncNotice(int code) const { return code == 0x0401; }
     // A notification of a control on this page that the main window routes here.
     virtual void OnPageNotify(TNotifyUI& msg) { (void)msg; }
     void Notify(TNotifyUI& msg) override { OnPageNotify(msg); }
@@ -227,6 +232,11 @@ public:
     const std::vector<CControlUI*>& KeyButtons() const { return m_keyButtons; }
 
 protected:
+    // The value a light spot shows: the per-light colour, unless the product keeps that light
+    // dark by a setting of its own.
+    virtual uint32_t PreviewLightValue(int index) const { return GetLightColour(index); }
+    // The next preview paint looks at every spot again (a setting changed what they show).
+    void RepaintLightPreview();
     // Synchronous report to the main window (no-op without one).
     LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     // Asks the UI thread to arm one of this device's tile timers; safe from any thread.

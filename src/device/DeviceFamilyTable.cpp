@@ -59,6 +59,7 @@ const std::vector<ProductRow>& ProductTable()
         {{1, 1, 0}, "TAVIX", "QZ20M31B", {"MS", "MS"}, ""},
         {{1, 1, 0}, "TAVIX", "QZ20M38B", {"KB", "KB"}, ""},
         {{2, 1, 0}, "TAVIX", "QZ20M52B_1", {"QR7", "QR7"}, ""},
+        {{1, 1, 0}, "TAVIX", "HS6533", {"HD", "HD"}, ""},
         {{0, 1, 0}, "TAVIX", "ALL", {"QR7_BX4_BX3", "AP"}, "V0100"},
     };
     return rows;

@@ -45,4 +45,5 @@ int FindDeviceFamily(uint16_t vendorId, uint16_t productId, int kind, int role);
 int FindDeviceFamilyOfKind(uint16_t vendorId, int kind);
 // The page of a family row (same order).
 const DevicePage& DevicePageOf(int familyIndex);
+// The update list's rows: one per family row (same order), then the program itself.
 const std::vector<ProductRow>& ProductTable();

@@ -68,11 +68,25 @@ int KeyboardCommandSet::ReadDeviceData()
         return result;
     // A block this host wrote itself keeps the maps it was written with: a key given another
     // key's code would otherwise be found in the wrong slot.
-    if (keys != m_keyBlock || lights != m_lightIndexBlock)
-        m_keyMap.Rebuild(keys, lights);
+    const bool firstRead = m_keyBlock.empty();
+    if (keys != m_keyBlock || lights != m_lightIndexBlock) {
+        const int slots = KeySlotCount();
+        if (!firstRead || !m_keyMap.Adopt(m_profile.GetKeySlots(slots), slots, lights))
+            m_keyMap.Rebuild(keys, lights);
+        KeepKeySlots();
+    }
     m_keyBlock = std::move(keys);
     m_lightIndexBlock = std::move(lights);
     return kChannelOk;
+}
+
+void KeyboardCommandSet::KeepKeySlots()
+{
+    const std::vector<uint8_t> slots = m_keyMap.Slots();
+    if (m_profile.GetKeySlots(KeySlotCount()) == slots)
+        return;
+    m_profile.SetKeySlots(slots, KeySlotCount());
+    m_profile.SaveProfile();
 }
 
 int KeyboardCommandSet::ReadProfileRecord()

@@ -47,6 +47,9 @@ public:
     // and light maps. 1 when all was read, 0 when unreachable or the block length is refused,
     // else the channel's code.
     int ReadDeviceData();
+    // Keeps the key map's slots in the profile (stored when they changed), so that the next
+    // start finds every key in its own slot even after it was given another key's code.
+    void KeepKeySlots();
     // Reads the active profile P and its record into the copy (when unreachable, takes the
     // copy), applies it to the profile and stores it. P, or 0 when nothing could be read.
     int ReadProfileRecord();

@@ -58,16 +58,34 @@ void KeyboardKeyMap::Rebuild(const std::vector<uint8_t>& keyBlock, const std::ve
     for (int j = 0; j < kKeyCount; ++j) {
         const KeyFunction& code = FactoryCodes()[static_cast<size_t>(j)];
         m_slots[j] = kNone;
-        m_lights[j] = kNone;
         for (size_t k = 0; k < slots; ++k) {
             const uint8_t* slot = &keyBlock[3 * k];
             if (slot[0] == code.type && slot[1] == code.high && slot[2] == code.low) {
                 m_slots[j] = static_cast<uint8_t>(k);
-                if (k < lightIndexBlock.size())
-                    m_lights[j] = lightIndexBlock[k];
                 break;
             }
         }
+    }
+    FindLights(lightIndexBlock);
+}
+
+bool KeyboardKeyMap::Adopt(const std::vector<uint8_t>& slots, int slotCount, const std::vector<uint8_t>& lightIndexBlock)
+{
+    const bool fits = slots.size() == kKeyCount && std::all_of(slots.begin(), slots.end(), [&](uint8_t slot) {
+        return slot == kNone || slot < std::min(slotCount, static_cast<int>(kKeyCount));
+    });
+    if (!fits)
+        return false;
+    std::copy(slots.begin(), slots.end(), m_slots.begin());
+    FindLights(lightIndexBlock);
+    return true;
+}
+
+void KeyboardKeyMap::FindLights(const std::vector<uint8_t>& lightIndexBlock)
+{
+    for (int j = 0; j < kKeyCount; ++j) {
+        const uint8_t slot = m_slots[static_cast<size_t>(j)];
+        m_lights[static_cast<size_t>(j)] = slot < lightIndexBlock.size() ? lightIndexBlock[slot] : kNone;
     }
 }
 

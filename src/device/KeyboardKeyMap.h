@@ -28,6 +28,11 @@ public:
     KeyboardKeyMap();
     // Rebuilds both maps from a key block and the light index block read with it.
     void Rebuild(const std::vector<uint8_t>& keyBlock, const std::vector<uint8_t>& lightIndexBlock);
+    // Takes the slots kept from an earlier run's factory block (a key given another key's code
+    // is no longer found by its own) and the lights of the light index block read now. False,
+    // and nothing changed, when the list is not one slot or kNone per key below slotCount.
+    bool Adopt(const std::vector<uint8_t>& slots, int slotCount, const std::vector<uint8_t>& lightIndexBlock);
+    std::vector<uint8_t> Slots() const { return {m_slots.begin(), m_slots.end()}; }
     // kNone when the key has no slot (or no light) or is out of range.
     uint8_t SlotOf(int key) const;
     uint8_t LightOf(int key) const;
@@ -46,6 +51,7 @@ public:
 
 private:
     static bool IsMacro(const KeyFunction& function);
+    void FindLights(const std::vector<uint8_t>& lightIndexBlock);
 
     std::array<uint8_t, kKeyCount> m_slots;
     std::array<uint8_t, kKeyCount> m_lights;

@@ -30,6 +30,8 @@ struct KeyboardSettingsRecord {
     static constexpr uint8_t kHostDrivenValue = 254;
     static constexpr int kHostModeFirst = 29;
     static constexpr int kHostModeLast = 30;
+    // The keys show the custom colour pages.
+    static constexpr int kCustomColourMode = 20;
 
     uint8_t profile = 0;      // 0: profile number; on write the caller's value
     uint8_t lightMode = 0;    // 1: lighting mode as the device's value; 254 = host-driven

@@ -28,6 +28,9 @@ constexpr int kPadOff = 8;
 
 constexpr int kBlinkPeriodFactor = 200;
 constexpr int kZoneStride = 7;
+constexpr int kHeadsetRainbowStride = 16;
+constexpr int kHeadsetCurveStride = 10;
+constexpr int kHeadsetCurveStep = 3;
 constexpr int kCustomWaveStride = 12;
 constexpr int kReactiveStep = 15;
 constexpr int kBreathingColourStep = 16;
@@ -87,6 +90,9 @@ void LightEngine::SetLightList(std::vector<LightListEntry> entries)
 {
     m_lightList = std::move(entries);
     m_perLight.assign(m_lightList.size(), {});
+    // The mouse's thread does not repeat the entries: they go over the next frame only.
+    m_lightListOnce = m_table == ModeTable::Mouse &&
+                      std::any_of(m_lightList.begin(), m_lightList.end(), [](const LightListEntry& entry) { return entry.valid; });
     m_fresh = true;
 }
 
@@ -223,7 +229,7 @@ void LightEngine::RunEffect(uint64_t nowMs)
         }
     }
     switch (mode) {
-    case kPadWave: return LightPadWave();
+    case kPadWave: return m_table == ModeTable::Headset ? LightHeadsetWave() : LightPadWave();
     case kPadSpectrum: return LightSpectrum();
     case kPadBreathing: return LightBreathing();
     case kPadStatic: return LightStatic();
@@ -276,6 +282,10 @@ void LightEngine::Fill(Rgb colour, int brightness)
 
 void LightEngine::Commit()
 {
+    if (m_lightListOnce) {
+        m_lightListOnce = false;
+        ApplyLightList(m_lastTick);
+    }
     if (m_frame == m_lights)
         return;
     m_lights = m_frame;
@@ -435,7 +445,8 @@ void LightEngine::LightPadRipple(bool zones)
 {
     // The pad has no keys: its ripple starts by itself, one light (or zone) after another round
     // the edge, and each start fades out through the ripple decay.
-    const int targets = zones ? static_cast<int>(kMouseZones.size()) : static_cast<int>(m_frame.size());
+    const auto& zoneLights = m_table == ModeTable::Headset ? kHeadsetZones : kMouseZones;
+    const int targets = zones ? static_cast<int>(zoneLights.size()) : static_cast<int>(m_frame.size());
     if (targets == 0)
         return;
     if (m_rippleSteps % kPadRippleStartEvery == 0)
@@ -444,6 +455,8 @@ void LightEngine::LightPadRipple(bool zones)
         RotateRing(m_settings.direction);
     ++m_rippleSteps;
     const int brightness = BrightnessLevel(m_settings.brightness);
+    if (zones)
+        Fill({}, 0); // a light outside every zone stays dark
     for (int target = 0; target < targets; ++target) {
         uint8_t& level = m_rippleLevels[static_cast<size_t>(target)];
         level = RippleDecay(level, m_settings.selectItem);
@@ -452,8 +465,24 @@ void LightEngine::LightPadRipple(bool zones)
             Put(target, colour, Scaled(brightness, level));
             continue;
         }
-        for (int light : kMouseZones[static_cast<size_t>(target)])
+        for (int light : zoneLights[static_cast<size_t>(target)])
             Put(light, colour, Scaled(brightness, level));
+    }
+}
+
+void LightEngine::LightHeadsetWave()
+{
+    const int brightness = BrightnessLevel(m_settings.brightness);
+    if (m_settings.multiColor) {
+        m_position = StepPosition(m_settings.direction, kRainbowSize, m_position % kRainbowSize);
+        for (int light = 0; light < LightTotal(); ++light)
+            Put(light, Rainbow(m_position + 1 + kHeadsetRainbowStride * light), brightness);
+        return;
+    }
+    m_position = StepPosition(m_settings.direction, kWaveSize, m_position % kWaveSize, kHeadsetCurveStep);
+    for (int light = 0; light < LightTotal(); ++light) {
+        const size_t index = static_cast<size_t>((m_position + kHeadsetCurveStride * light) % kWaveSize);
+        Put(light, EffectColour(0), Scaled(brightness, kWaveCurve[index]));
     }
 }
 

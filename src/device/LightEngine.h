@@ -28,7 +28,7 @@ class LightEngine {
 public:
     using Rgb = lighting::Rgb;
     // Which product's mode numbers the engine follows.
-    enum class ModeTable { Mouse, MousePad, Keyboard };
+    enum class ModeTable { Mouse, MousePad, Headset, Keyboard };
     static constexpr int kNoWake = -1;
     // Passes that change the picture on every tick are sampled no more often than this.
     static constexpr int kFrameMs = 16;
@@ -46,7 +46,8 @@ public:
     const LightInfo& Settings() const { return m_settings; }
     // The frames of the custom effect; playback restarts at the first frame.
     void SetEffectSteps(std::vector<LightEffectStep> steps);
-    // The per-light overrides (mouse pad); their levels, phases and colours restart.
+    // The per-light overrides; their levels, phases and colours restart. The pad and the
+    // keyboard apply them after every pass, the mouse once, over the next frame.
     void SetLightList(std::vector<LightListEntry> entries);
     // Replaces the random source (0..bound-1) of the reactive effect (tests).
     void SetRandom(std::function<int(int bound)> random) { m_random = std::move(random); }
@@ -88,6 +89,8 @@ public:
     // Mouse pad: the wave over every light, and the ripple over single lights or 7 zones.
     void LightPadWave();
     void LightPadRipple(bool zones);
+    // Headset: its own wave over every light (the rest of its modes are the pad's).
+    void LightHeadsetWave();
     // One pass of the custom playback.
     void LightCustomPlayback(uint64_t nowMs);
     // One pass of the per-light effects.
@@ -177,6 +180,7 @@ private:
 
     bool m_started = false;
     bool m_fresh = true;
+    bool m_lightListOnce = false;
     uint64_t m_lastTick = 0;
     int m_ticks = 0;
     bool m_waiting = false; // the last Advance found nothing to do until input comes

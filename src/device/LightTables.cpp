@@ -40,6 +40,8 @@ const std::array<uint8_t, kWaveSize> kWaveCurve = Mirrored<kWaveSize>(kBreathing
 const std::array<Rgb, 4> kFourColours = {Rgb{0, 255, 180}, Rgb{0, 255, 0}, Rgb{255, 255, 255}, Rgb{255, 0, 0}};
 const std::array<std::vector<int>, 7> kMouseZones = {
     std::vector<int>{0, 13}, {1, 12}, {2, 11}, {3, 10}, {4, 9}, {5, 8}, {6, 14, 7}};
+const std::array<std::vector<int>, 7> kHeadsetZones = {
+    std::vector<int>{1}, {2}, {3, 12}, {4, 11}, {5, 10}, {6, 9}, {7, 8}};
 
 Rgb Rainbow(int index)
 {

@@ -36,6 +36,9 @@ extern const std::array<uint8_t, kWaveSize> kWaveCurve;
 extern const std::array<Rgb, 4> kFourColours;
 // The mouse's 15 lights in 7 zones.
 extern const std::array<std::vector<int>, 7> kMouseZones;
+// The headset's 7 zones: light pairs (1, 14), (2, 13) ... (7, 8); lights 13 and 14 are not
+// fitted (the headset has 0..12) and stay out of the zones.
+extern const std::array<std::vector<int>, 7> kHeadsetZones;
 
 // Entry i of the rainbow (0..191; other values wrap).
 Rgb Rainbow(int index);

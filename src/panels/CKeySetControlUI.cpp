@@ -112,8 +112,15 @@ void CKeySetControlUI::InitControls()
 void CKeySetControlUI::SetDeviceKind(int kind)
 {
     m_kind = kind;
+    if (kind != 1)
+        return;
+    // The panel's texts name the product it writes to.
+    if (CControlUI* save = Find("key_butt_prosave"))
+        save->SetText("%[keyset_btn_write_keyboard]");
+    if (CControlUI* hint = Find("keyset_hint_default_text"))
+        hint->SetText("%[keyset_hint_default_keyboard]");
     CComboUI* combo = Combo("keyset_function_combo");
-    if (!combo || kind != 1)
+    if (!combo)
         return;
     for (int category : {kCategoryDpi, kCategoryRecoil}) {
         if (int item = FindCategoryItem(category); item >= 0)

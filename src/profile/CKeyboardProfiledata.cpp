@@ -8,6 +8,10 @@ constexpr const char kSystemStages[] = "SystemStages";
 constexpr const char kCustomLightMode[] = "CustomLightMode";
 constexpr const char kLightColorInfo[] = "LightColorInfo";
 constexpr const char kGroupIndex[] = "CustomLightModeGroupIndex";
+constexpr const char kKeySlots[] = "KeySlots";
+constexpr const char kSlotCount[] = "SlotCount";
+constexpr const char kSlots[] = "Slots";
+constexpr int kNoSlot = 255;
 
 constexpr const char* kSystemKeys[KeyboardSystemSettings::Count] = {"Repeat",      "RepeatDelay", "Key6Flag",
                                                                      "PollingRate", "WFlag",       "WinFlag"};
@@ -107,4 +111,31 @@ void CKeyboardProfiledata::SetCustomLightGroup(int group)
 {
     m_group = std::clamp(group, 0, kCustomGroups - 1);
     JsonFieldReader::ObjectMember(CurrentNode(), kCustomLightMode)[kGroupIndex] = m_group;
+}
+
+std::vector<uint8_t> CKeyboardProfiledata::GetKeySlots(int slotCount)
+{
+    std::vector<uint8_t> slots;
+    Json::Value* section = JsonFieldReader::Member(CurrentNode(), kKeySlots);
+    if (!section || !section->isObject())
+        return slots;
+    const Json::Value& count = JsonFieldReader::Lookup(*section, kSlotCount);
+    if (!count.isInt() || count.asInt() != slotCount)
+        return slots;
+    const Json::Value& list = JsonFieldReader::Lookup(*section, kSlots);
+    if (!list.isArray())
+        return slots;
+    for (const Json::Value& slot : list)
+        slots.push_back(static_cast<uint8_t>(Fields().Int(slot, 0, kNoSlot)));
+    return slots;
+}
+
+void CKeyboardProfiledata::SetKeySlots(const std::vector<uint8_t>& slots, int slotCount)
+{
+    Json::Value section(Json::objectValue);
+    section[kSlotCount] = slotCount;
+    Json::Value& list = section[kSlots] = Json::Value(Json::arrayValue);
+    for (uint8_t slot : slots)
+        list.append(slot);
+    CurrentNode()[kKeySlots] = section;
 }

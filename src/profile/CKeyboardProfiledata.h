@@ -52,6 +52,12 @@ public:
     // 0 when missing; clamped to the five groups.
     int GetCustomLightGroup();
     void SetCustomLightGroup(int group);
+    // The key slot of each physical key as the keyboard's factory key block gave it ("KeySlots":
+    // "SlotCount" K and "Slots", one number per key, 255 for none), kept so that a key given
+    // another key's code is still found after a restart. Empty when missing or kept for
+    // another slot count; the key map checks the numbers.
+    std::vector<uint8_t> GetKeySlots(int slotCount);
+    void SetKeySlots(const std::vector<uint8_t>& slots, int slotCount);
 
 private:
     KeyboardSystemSettings m_system;

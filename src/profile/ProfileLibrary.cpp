@@ -246,7 +246,7 @@ int ProfileLibrary::Select(int index)
     return m_list.Write(ListPath()) == 0 ? kProfileDone : kProfileFileError;
 }
 
-int ProfileLibrary::AddProfile(const std::string& name, Json::Value document, bool selectNew)
+int ProfileLibrary::AddProfile(const std::string& name, Json::Value document)
 {
     if (m_folder.empty())
         return kProfileFileError;
@@ -255,9 +255,8 @@ int ProfileLibrary::AddProfile(const std::string& name, Json::Value document, bo
     if (m_json.WriteJsonDocument(ProfilePath(id), document) != 0)
         return kProfileFileError;
     ProfileListFile next = m_list;
+    // The selection stays on the profile the page and the product have.
     next.Append(name, id);
-    if (selectNew)
-        next.select = static_cast<int>(next.entries.size()) - 1;
     if (next.Write(ListPath()) != 0) {
         std::error_code error;
         std::filesystem::remove(ProfilePath(id), error);
@@ -276,7 +275,7 @@ int ProfileLibrary::Add()
     std::string name = "Profile1";
     for (int n = 2; NameRules::IsTaken(name, names); ++n)
         name = "profile" + std::to_string(n);
-    return AddProfile(name, ReadDefaultDocument(), true);
+    return AddProfile(name, ReadDefaultDocument());
 }
 
 int ProfileLibrary::Copy()
@@ -295,7 +294,7 @@ int ProfileLibrary::Copy()
     // load; its copy starts from the default at once.
     if (!document.isObject())
         document = ReadDefaultDocument();
-    return AddProfile(name, document, false);
+    return AddProfile(name, document);
 }
 
 int ProfileLibrary::Import(const std::string& path)
@@ -309,7 +308,7 @@ int ProfileLibrary::Import(const std::string& path)
     if (Count() >= kMaxProfiles)
         return kProfileListFull;
     const std::string name = NameRules::NameFromText(JsonFile::BaseFileName(path), Names(), NameRules::kProfileNames, "Profile");
-    return AddProfile(name, document, false);
+    return AddProfile(name, document);
 }
 
 int ProfileLibrary::Export(const std::string& path, bool replace) const

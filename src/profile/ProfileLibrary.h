@@ -83,7 +83,7 @@ public:
     std::vector<std::string> OtherProfilePaths(const std::string& current);
 
     // A new profile from the default profile, named "Profile1" or the first free "profile<n>".
-    // The selection stays; the list file records the new entry as the one to select next start.
+    // The selection stays, in the list file too, so the next start picks what the page shows.
     int Add();
     // A copy of the selected profile named "<name> copy" (" copy" repeated until free).
     int Copy();
@@ -113,7 +113,7 @@ private:
     int RebuildList();
     std::string NewProfileId() const;
     Json::Value ReadDefaultDocument() const;
-    int AddProfile(const std::string& name, Json::Value document, bool selectNew);
+    int AddProfile(const std::string& name, Json::Value document);
     bool IsSelected() const { return m_selected >= 0 && m_selected < Count(); }
 
     int m_kind = 0;

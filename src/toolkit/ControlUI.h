@@ -112,6 +112,8 @@ public:
     void SetTag(UINT_PTR tag) { m_pTag = tag; }
 
     virtual bool IsVisible() const { return m_bVisible && m_bInternVisible; }
+    // Its own setting, whether or not a parent hides it now (a page that is not shown).
+    bool IsSetVisible() const { return m_bVisible; }
     virtual void SetVisible(bool visible = true);
     // Visibility handed down by a parent (a hidden container hides its children).
     virtual void SetInternVisible(bool visible = true);

@@ -13,7 +13,7 @@ struct Shape {
     size_t most;
 };
 constexpr Shape kShapes[] = {
-    {"list", 0, 0}, {"get", 0, 1}, {"set", 2, 3}, {"profile", 1, 2}, {"descriptor", 1, 1},
+    {"list", 0, 0}, {"get", 0, 2}, {"set", 2, 3}, {"profile", 1, 2}, {"descriptor", 1, 1},
 };
 
 // What "profile" takes: its sub-command and how many words follow it.
@@ -97,6 +97,7 @@ const char* CtlCommandLine::Usage()
     return "usage: qv742-ctl [--json] [--timeout MS] [--force] COMMAND\n"
            "  list                              products present: family, connection, firmware, battery\n"
            "  get [SETTING]                     one setting of the mouse, or all\n"
+           "  get dpi STAGE                     one DPI stage (1-7)\n"
            "  set dpi STAGE VALUE               STAGE 1-7; VALUE a step of the mouse's sensor\n"
            "  set dpi-enabled STAGE on|off\n"
            "  set stage STAGE                   the current DPI stage\n"

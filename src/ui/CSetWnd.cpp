@@ -149,6 +149,7 @@ void CSetWnd::KeepUpdateTime()
 void CSetWnd::StartListWorker()
 {
     SetStatus(kGettingInfo);
+    SetTimer(kUpdaterSilenceTimer, kUpdaterSilenceMs);
     HWND window = GetHWND();
     const int count = static_cast<int>(m_entries.size());
     // The worker only paces the rows; the UI thread builds each one when its message arrives.
@@ -264,6 +265,7 @@ CUpdateInfoListItemUI* CSetWnd::CurrentRow() const
 
 void CSetWnd::OnUpdaterProgress(WPARAM what, LPARAM value)
 {
+    KillTimer(kUpdaterSilenceTimer); // an updater answers
     switch (static_cast<int>(what)) {
     case kComponentDone:
         OnComponentDone();
@@ -359,6 +361,10 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     bHandled = TRUE;
     if (uMsg == kMsgAddUpdateRow) {
         AddRow(static_cast<int>(wParam));
+    } else if (uMsg == WM_TIMER && wParam == kUpdaterSilenceTimer) {
+        KillTimer(kUpdaterSilenceTimer);
+        if (m_status == kGettingInfo)
+            SetStatus(kNoUpdate);
     } else if (uMsg == LanguageChangedMessage) {
         if (m_status == kLatest)
             SetStatus(kLatest);

@@ -24,6 +24,11 @@ public:
     // Posted by the list worker: add the row of entry wParam (wParam -1: the list is complete).
     static constexpr UINT kMsgAddUpdateRow = 0x0C40;
 
+    // Without word from an updater within this time the status line says there is no update
+    // information instead of waiting on.
+    static constexpr UINT kUpdaterSilenceTimer = 1;
+    static constexpr UINT kUpdaterSilenceMs = 5000;
+
     // The status line's states.
     enum Status : int { kGettingInfo = 0, kHaveUpdate = 1, kNoUpdate = 2, kUpdating = 3, kLatest = 4 };
     // The updater's progress message, first parameter.

@@ -74,6 +74,16 @@ TEST_F(CtlRequest, SetDpiOfStageOneChangesThePageTheProfileFileAndTheMouse)
     ASSERT_EQ(Ask({"get", "dpi"}, body), 0);
     EXPECT_EQ(body["dpi"][0]["value"].asInt(), 1600);
     EXPECT_EQ(body.getMemberNames(), std::vector<std::string>{"dpi"});
+
+    // One stage is read as it is set.
+    ASSERT_EQ(Ask({"get", "dpi", "1"}, body), 0) << JsonFile::StyledText(body);
+    ASSERT_EQ(body["dpi"].size(), 1u);
+    EXPECT_EQ(body["dpi"][0]["stage"].asInt(), 1);
+    EXPECT_EQ(body["dpi"][0]["value"].asInt(), 1600);
+    ASSERT_EQ(Ask({"get", "dpi", "2"}, body), 0);
+    EXPECT_EQ(body["dpi"][0]["stage"].asInt(), 2);
+    EXPECT_EQ(Ask({"get", "dpi", "8"}, body), 64);
+    EXPECT_EQ(Ask({"get", "rate", "1"}, body), 64);
 }
 
 TEST_F(CtlRequest, EverySettingReachesTheMouseAndReadsBackAsTheUserGaveIt)
@@ -139,7 +149,7 @@ TEST_F(CtlRequest, ValuesThePageOrTheSensorDoesNotOfferAreRefusedAndChangeNothin
         {{"set", "rate", "300"}, 1, "300 is not offered; choose 125, 250, 500, 1000 or 2000 Hz"},
         {{"set", "liftoff", "medium"}, 1, "neither low nor high"},
         {{"set", "debounce", "3"}, 1, "choose 2, 4, 6, 8, 10 or 12"},
-        {{"set", "sleep", "4"}, 1, "choose 1, 2, 3, 5, 10, 15 or 30"},
+        {{"set", "sleep", "4"}, 1, "choose 0, 1, 2, 3, 5, 10, 15 or 30"}, // 0: off
         {{"set", "light-mode", "disco"}, 1, "not a light mode"},
         {{"set", "light-colour", "12345"}, 1, "RRGGBB"},
         {{"set", "light-colour", "12345g"}, 1, "RRGGBB"},

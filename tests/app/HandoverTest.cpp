@@ -111,6 +111,34 @@ TEST_F(Handover, TheStatusControlAndRequestsSetWhoDrivesTheLightsAndSleepRelease
     EXPECT_EQ(HostControl(), (std::vector<bool>{true, true, true}));
 }
 
+TEST_F(Handover, TheHeadsetSendsNoLightsWhileAnotherProgramDrivesThem)
+{
+    Connect();
+    COrlithUSBDevice* headset = DeviceOfKind(kDeviceHs6533);
+    auto sent = [&] { return sim->Headset().LightReports().size(); };
+    auto nextFrame = [&, t = uint64_t{1000}]() mutable {
+        headset->StepLighting(t += 500);
+        return headset->PaintLightPreview();
+    };
+    ASSERT_TRUE(nextFrame());
+    const size_t before = sent();
+
+    synthetic::Click(Find(LightingHandover::kStatusControl));
+    host.RunPending();
+    EXPECT_FALSE(nextFrame());
+    EXPECT_EQ(sent(), before) << "released: nothing reaches the headset";
+    EXPECT_TRUE(headset->HostLightingControl()) << "its own flag is not handed over";
+
+    synthetic::Click(Find(LightingHandover::kStatusControl));
+    host.RunPending();
+    EXPECT_TRUE(headset->PaintLightPreview()) << "taken back: the frame shown is sent again";
+    EXPECT_EQ(sent(), before + 12);
+
+    window->SendMessage(WM_POWERBROADCAST, 4, 0);
+    EXPECT_FALSE(nextFrame()) << "asleep";
+    EXPECT_EQ(sent(), before + 12);
+}
+
 TEST_F(Handover, AHandOverWhileSyncRunsLeavesTheLightsAsTheyWereUntilTakenBack)
 {
     Connect();

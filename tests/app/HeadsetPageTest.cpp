@@ -224,7 +224,7 @@ TEST_F(HeadsetPage, LightsReachTheHeadsetInOutputReportsWhileTheProgramControlsT
 
     headset.PaintLightPreview();
     EXPECT_EQ(sim->Headset().LightReports().size(), 24u) << "an unchanged frame is not sent again";
-    headset.SetLightOutputEnabled(false);
+    headset.FollowLightingHandover(false);
     headset.StepLighting(900);
     EXPECT_FALSE(headset.PaintLightPreview());
     EXPECT_EQ(sim->Headset().LightReports().size(), 24u);

@@ -14,6 +14,7 @@
 #include "toolkit/EditUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/custom/DeviceKeyButtonUI.h"
+#include "ui/LanguageText.h"
 #include "ui/MsgWnd.h"
 
 #include <string>
@@ -241,6 +242,32 @@ TEST_F(KeyPanel, AMacroOnAButtonReachesTheMouseWithTheKeyTable)
     EXPECT_EQ(std::vector<uint8_t>(keyBlock.begin() + slot * 3, keyBlock.begin() + slot * 3 + 3),
               (std::vector<uint8_t>{0x71, 0, 3}))
         << "the button calls the first uploaded macro three times";
+}
+
+TEST_F(KeyPanel, MacrosPastTheMemoryTellHowManyEventsDoNotFit)
+{
+    std::string name;
+    CMacroControlUI& macros = *MacroPanelCommands::PanelOf(Mouse());
+    ASSERT_EQ(macros.NewMacro(name), kMacroDone);
+    Panel().AddMacroItem(name);
+    for (int i = 0; i < 10; ++i)
+        macros.InsertMouseStep(0x0204, 0);
+    ASSERT_EQ(macros.SaveSelectedMacro(), kMacroDone);
+    std::vector<uint8_t> info = sim->Mouse().Firmware().InfoBlock();
+    info[6] = 0; // no macro memory at all
+    sim->Mouse().Firmware().SetInfoBlock(info);
+
+    ChooseKey(3);
+    Combo("keyset_macro_combo")->SelectItem(0, false, false);
+    Combo("keyset_function_combo")->SelectItem(Panel().FindCategoryItem(kCategoryMacro));
+    host.RunPending();
+    const int over = Device().UploadUsedMacros(); // nothing is sent while it does not fit
+    ASSERT_GT(over, 0);
+    Notify("key_butt_prosave", "click");
+    const std::string expected = LanguageText::Format(&window->GetPaintManager(), "message_text_16", over);
+    EXPECT_EQ(dialogs->notices, std::vector<std::string>{expected});
+    EXPECT_EQ(expected.find('-'), std::string::npos) << expected;
+    EXPECT_NE(expected.find(std::to_string(over)), std::string::npos) << expected;
 }
 
 } // namespace

@@ -84,8 +84,9 @@ TEST_F(Lighting, PreviewPaintsTheEffectAndRepaintsOnlyWhenALightChanged)
     SetMouseLighting(3, 2); // spectrum, a step every 18 ms
     MouseDevice().StepLighting(1000);
     EXPECT_TRUE(MouseDevice().PaintLightPreview());
-    EXPECT_EQ(LightControl(MouseDevice(), 14)->GetLightColour(), ScreenColour(Rainbow(1)));
-    EXPECT_EQ(LightControl(MouseDevice(), 14)->GetLightLevel(), 255);
+    // Light 13 (light 14 is the logo, which the default profile keeps off).
+    EXPECT_EQ(LightControl(MouseDevice(), 13)->GetLightColour(), ScreenColour(Rainbow(1)));
+    EXPECT_EQ(LightControl(MouseDevice(), 13)->GetLightLevel(), 255);
     EXPECT_FALSE(MouseDevice().PaintLightPreview()) << "nothing changed since the last paint";
     MouseDevice().StepLighting(1017);
     EXPECT_FALSE(MouseDevice().PaintLightPreview()) << "no step is due before 18 ms";

@@ -152,6 +152,19 @@ TEST_F(MacroPanel, AppendRecordsEachStepWithTheTimeToTheNext)
     EXPECT_EQ(saved[2].delay, 0);
 }
 
+TEST_F(MacroPanel, UnpluggingDuringARecordingEndsItAndUnlocksTheDeviceList)
+{
+    Click("macro_btn_starredio");
+    ASSERT_FALSE(Find("device_select_layout")->IsEnabled());
+    Press(kScanA);
+    sim->Unplug("mouse");
+    ScanOnce();
+    EXPECT_EQ(hookCalls, (std::vector<int>{4, -4})) << "the hook is removed";
+    EXPECT_FALSE(Panel().IsRecording());
+    EXPECT_TRUE(Find("device_select_layout")->IsEnabled());
+    EXPECT_TRUE(SavedEvents().empty()) << "nothing is saved for a product that left";
+}
+
 TEST_F(MacroPanel, InsertModesPlaceStepsAroundTheSelectedRow)
 {
     Click("macro_btn_starredio");

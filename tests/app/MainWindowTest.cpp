@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/CMpDevicePowerUI.h"
+#include "device/COrlithKeyboardDevice.h"
 #include "platform/MessageBus.h"
 #include "platform/SingleInstance.h"
 
@@ -182,6 +183,37 @@ TEST_F(MainWindow, NoticeFromTheMouseArmsTheReReadOnTheUiThread)
     ASSERT_TRUE(host.RunUntil([&] { return TimerArmed(MouseTile(), kTimerReload); }));
     host.Advance(50);
     EXPECT_FALSE(TimerArmed(MouseTile(), kTimerReload)) << "1002 ran once";
+}
+
+TEST_F(MainWindow, KeyboardNoticeZeroReReadsOnlyInTheCustomColourMode)
+{
+    Open();
+    window->SetSimulatedDevices(sim);
+    sim->Plug("keyboard");
+    ScanOnce();
+    host.Advance(600);
+    COrlithUSBDevice* keyboard = nullptr;
+    for (COrlithUSBDevice* device : window->Devices().Keyboards())
+        keyboard = device->IsConnected() ? device : keyboard;
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(keyboard->IsNotificationOpen(false));
+    CControlUI* tile = keyboard->Tile();
+    auto setMode = [&](int mode) {
+        LightInfo light = keyboard->GetLightSettings();
+        light.selectItem = static_cast<uint8_t>(mode);
+        keyboard->SetLightSettings(light);
+    };
+
+    setMode(5);
+    sim->Keyboard().SendNotice(0);
+    sim->Keyboard().SendNotice(0x1003); // a profile notice after it shows the first was read
+    auto& commands = static_cast<COrlithKeyboardDevice*>(keyboard->GetInterface("OrlithKeyboardDevice"))->Commands();
+    ASSERT_TRUE(host.RunUntil([&] { return commands.RecordCopy().profile == 3; }));
+    EXPECT_FALSE(TimerArmed(tile, kTimerReload)) << "code 0 means nothing in other modes";
+
+    setMode(20);
+    sim->Keyboard().SendNotice(0);
+    EXPECT_TRUE(host.RunUntil([&] { return TimerArmed(tile, kTimerReload); }));
 }
 
 TEST_F(MainWindow, SelectingAConnectedMouseRestartsPowerPollingAndEndsItsSuspension)

@@ -13,6 +13,7 @@
 #include "toolkit/ComboUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/SliderUI.h"
+#include "toolkit/custom/DeviceKeyButtonUI.h"
 #include "ui/CDeviceProfileUI.h"
 
 #include <filesystem>
@@ -232,8 +233,9 @@ TEST_F(MousePage, ChoicesReachTheRecordByIndexOrItemData)
         {"Silent_Altitude_option_1", -1, 82, MouseSystemSettings::SilentAltitude, 1},
         {"Ripple_option_1", -1, 84, MouseSystemSettings::Ripple, 1},
         {"Anti_Shake_combo_timeSelect", 4, 81, MouseSystemSettings::KeyDebounceTime, 4},
-        {"device_sleep1_combo", 3, 79, MouseSystemSettings::DeviceSleep1, 5},
-        {"ble_sleep2_combo", 6, 78, MouseSystemSettings::BleSleep2, 30},
+        {"device_sleep1_combo", 4, 79, MouseSystemSettings::DeviceSleep1, 5},
+        {"ble_sleep2_combo", 7, 78, MouseSystemSettings::BleSleep2, 30},
+        {"device_sleep2_combo", 0, 80, MouseSystemSettings::DeviceSleep2, 0},
         {"logo_led_mode_combo", 2, -1, MouseSystemSettings::LogoLedMode, 6},
         {"logo_led_mode_combo", 1, -1, MouseSystemSettings::LogoLedMode, 1},
     };
@@ -255,6 +257,66 @@ TEST_F(MousePage, ChoicesReachTheRecordByIndexOrItemData)
     logo->SelectItem(0, false, false);
     Device().RefreshPage();
     EXPECT_EQ(logo->GetCurSel(), 2);
+}
+
+TEST_F(MousePage, SleepCombosShowTheMinutesTheMouseHolds)
+{
+    Connect(false);
+    MouseSystemSettings system = Device().Profile().GetMouseSystem();
+    system.words[MouseSystemSettings::DeviceSleep1] = 0;
+    system.words[MouseSystemSettings::DeviceSleep2] = 4;
+    Device().Profile().SetMouseSystem(system);
+    Device().RefreshPage();
+    auto shown = [&](const char* name) {
+        auto* combo = static_cast<CComboUI*>(Find(name)->GetInterface("Combo"));
+        return std::string(combo->GetItemAt(combo->GetCurSel())->GetText());
+    };
+    EXPECT_EQ(shown("device_sleep1_combo"), CResourceManager::GetInstance().ResolveText("%[page_sleep_off]"))
+        << "0 is off, not the first number";
+    EXPECT_EQ(shown("device_sleep2_combo"), "4 min") << "a number the list lacks is shown as it is";
+    Device().RefreshPage();
+    EXPECT_EQ(static_cast<CComboUI*>(Find("device_sleep2_combo")->GetInterface("Combo"))->GetCount(), 9)
+        << "added once";
+}
+
+TEST_F(MousePage, TheLogoSpotIsDarkWhileTheLogoLightIsOff)
+{
+    Connect(false);
+    LightInfo light = Device().GetLightSettings();
+    light.selectItem = 0; // static: every spot lit
+    light.brightness = 4;
+    Device().SetLightSettings(light);
+    Device().StepLighting(1000);
+    auto level = [&](int spot) {
+        return static_cast<CDeviceKeyButtonUI*>(Device().LightControls()[static_cast<size_t>(spot)]->GetInterface("DeviceKeyButton"))
+            ->GetLightLevel();
+    };
+    auto* logo = static_cast<CComboUI*>(Find("logo_led_mode_combo")->GetInterface("Combo"));
+    logo->SelectItem(0);
+    Device().PaintLightPreview();
+    EXPECT_EQ(level(14), 0) << "the logo";
+    EXPECT_GT(level(13), 0) << "the underglow keeps the effect";
+    logo->SelectItem(1);
+    Device().PaintLightPreview();
+    EXPECT_GT(level(14), 0);
+}
+
+TEST_F(MousePage, TheAssignmentListIsFilledWhileThePageIsOffScreen)
+{
+    Connect(false);
+    auto* list = static_cast<CContainerUI*>(Find("device_setkeyinfo_list")->GetInterface("Container"));
+    auto visibleRows = [&] {
+        int rows = 0;
+        for (int i = 0; i < list->GetCount(); ++i)
+            rows += list->GetItemAt(i)->IsSetVisible();
+        return rows;
+    };
+    const int shown = visibleRows();
+    ASSERT_GT(shown, 0);
+    Device().SetInternVisible(false); // another product's page is shown
+    Device().RefreshPage();
+    Device().SetInternVisible(true);
+    EXPECT_EQ(visibleRows(), shown);
 }
 
 TEST_F(MousePage, StageColourFromTheDialogReachesSwatchAndMouse)

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/ProfileCommands.h"
+#include "device/COrlithMouseDevice.h"
 #include "profile/ProfileListFile.h"
 #include "support/FolderSnapshot.h"
 #include "toolkit/ComboUI.h"
@@ -148,6 +149,32 @@ TEST_F(ProfilePanel, AddAndCopyAskFirstAndKeepTheSelection)
     EXPECT_EQ(Combo()->GetCurSel(), 0);
     EXPECT_TRUE(fs::exists(ProfileFile(1)) && fs::exists(ProfileFile(2)));
     EXPECT_TRUE(dialogs->notices.empty());
+}
+
+TEST_F(ProfilePanel, AnAddedProfileLeavesFileComboAndMouseOnTheSelectedOne)
+{
+    Click("device_add_btn");
+    ASSERT_EQ(ListNames(), (Strings{"Profile1", "profile2"}));
+    EXPECT_EQ(Combo()->GetCurSel(), 0);
+    EXPECT_EQ(List().select, 0) << "the next start selects what the page shows";
+    auto& mouse = *static_cast<COrlithMouseDevice*>(Mouse()->GetInterface("OrlithMouseDevice"));
+    EXPECT_EQ(mouse.Profile().GetProfilePath(), ProfileFile(0));
+}
+
+TEST_F(ProfilePanel, TheMouseAndKeyboardPagesCarryTheDefaultsAndDesktopSettingsButtons)
+{
+    CPaintManagerUI& pm = window->GetPaintManager();
+    ASSERT_FALSE(window->Devices().Keyboards().empty());
+    COrlithUSBDevice* keyboard = window->Devices().Keyboards().front();
+    for (const auto& [page, names] : {std::pair{Mouse(), Strings{"default_btn", "windowdeviceset_1"}},
+                                      std::pair{keyboard, Strings{"default_btn", "windowdeviceset_0"}}}) {
+        for (const std::string& name : names)
+            EXPECT_NE(pm.FindSubControlByName(page, name.c_str()), nullptr) << name;
+    }
+    dialogs->answer = false;
+    pm.SendNotify(pm.FindSubControlByName(Mouse(), "default_btn"), "click");
+    host.RunPending();
+    EXPECT_EQ(dialogs->questions, Strings{"message_text_22"}) << "the profile's reset asks first";
 }
 
 TEST_F(ProfilePanel, RenameTakesTheEditsTextOrShowsWhyNot)

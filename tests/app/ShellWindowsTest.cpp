@@ -121,6 +121,19 @@ TEST_F(ShellWindows, TheUpdateListNamesTheConnectedMouseAndTheProgram)
     EXPECT_EQ(rows, 2);
 }
 
+TEST_F(ShellWindows, TheUpdateListNamesEveryConnectedProductAndTheProgramAsAboutDoes)
+{
+    Open();
+    window->SetSimulatedDevices(sim);
+    sim->PlugList("mouse,pad,headset,keyboard");
+    ScanOnce();
+    std::vector<std::string> names;
+    for (const UpdateEntry& entry : window->BuildUpdateEntries())
+        names.push_back(entry.displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"MS", "KB", "QR7", "HD", "AP"}));
+    EXPECT_EQ(window->BuildUpdateEntries().back().versionText, ProgramVersionText());
+}
+
 TEST_F(ShellWindows, UpdaterProgressReachesTheOpenSettingsWindow)
 {
     Open();
@@ -304,11 +317,34 @@ protected:
         host.RunPending();
     }
 
+    // The plugged mouse reports firmware 0x0102 and the user confirms the update.
+    void ConfirmOldFirmware()
+    {
+        InstallUpdater();
+        Open();
+        sim->Plug("mouse");
+        ScanOnce();
+        window->SetProcessExit([this](int code) { exitCode = code; });
+        ReportVersion(0x0102, "confirm_btn");
+    }
+
     testsupport::ScopedEnv m_programFolder;
     std::string questionShown;
     std::string notice;
     int exitCode = -1;
 };
+
+TEST_F(FirmwareQuestion, TheNextFirstShowReopensTheMousesNoticesAndClearsTheFlag)
+{
+    ConfirmOldFirmware();
+    ASSERT_EQ(window->FirmwareUpdateFlag(), 1);
+    Mouse()->CloseNotificationInterface(false); // as the updater's restart of the mouse leaves it
+    ASSERT_FALSE(Mouse()->IsNotificationOpen(false));
+
+    window->SendMessage(window->Messages().instance, 0, 0);
+    EXPECT_EQ(window->FirmwareUpdateFlag(), 0);
+    EXPECT_TRUE(Mouse()->IsNotificationOpen(false)) << "opened on the latest path that arrived";
+}
 
 TEST_F(FirmwareQuestion, ACurrentFirmwareAsksNothingAndLetsTheMouseAnswer)
 {
@@ -325,12 +361,7 @@ TEST_F(FirmwareQuestion, ACurrentFirmwareAsksNothingAndLetsTheMouseAnswer)
 
 TEST_F(FirmwareQuestion, ConfirmingStartsTheUpdaterInItsFolderAndQuietsTheMouse)
 {
-    InstallUpdater();
-    Open();
-    sim->Plug("mouse");
-    ScanOnce();
-    window->SetProcessExit([this](int code) { exitCode = code; });
-    ReportVersion(0x0102, "confirm_btn");
+    ConfirmOldFirmware();
     EXPECT_EQ(questionShown, "%[UpdateTiShiText]");
     EXPECT_EQ(window->FirmwareUpdateFlag(), 1);
     EXPECT_TRUE(Visible("No_device_Link"));

@@ -62,23 +62,30 @@ protected:
         HidBackend::SetCurrent(devices.Bus());
         devices.SetLatencyMs(0);
         devices.PlugList("keyboard,keyboard-receiver");
-        device.Channel().SetSleepFunction([](int) {});
-        device.SetCounts(KeyboardKeyMap::kKeyCount, KeyboardKeyMap::kKeyCount);
-        device.SetLightingThreadEnabled(false);
-        CKeyboardProfiledata& profile = device.Profile();
+        Prepare(device);
+    }
+
+    // A keyboard device on the test's profile file, as the program makes one at start.
+    void Prepare(COrlithKeyboardDevice& keyboard)
+    {
+        keyboard.Channel().SetSleepFunction([](int) {});
+        keyboard.SetCounts(KeyboardKeyMap::kKeyCount, KeyboardKeyMap::kKeyCount);
+        keyboard.SetLightingThreadEnabled(false);
+        CKeyboardProfiledata& profile = keyboard.Profile();
         profile.SetDefaultProfilePath(DefaultKeyboardProfile());
         profile.SetProfilePath(folder / "profile.json");
         profile.LoadProfile(folder / "profile.json");
         profile.GetLightInfo();
-        Commands().SetDeviceFolder(folder.Path());
-        Commands().SetLightModeValues(ModeValues());
+        keyboard.Commands().SetDeviceFolder(folder.Path());
+        keyboard.Commands().SetLightModeValues(ModeValues());
     }
 
     void TearDown() override { HidBackend::SetCurrent(nullptr); }
 
-    void Attach(bool receiver)
+    void Attach(bool receiver) { Attach(device, receiver); }
+    void Attach(COrlithKeyboardDevice& keyboard, bool receiver)
     {
-        DeviceChannel& channel = device.Channel();
+        DeviceChannel& channel = keyboard.Channel();
         channel.WiredDevice().Close();
         channel.ReceiverDevice().Close();
         SimProduct& product = receiver ? devices.KeyboardProducts().Receiver() : devices.KeyboardProducts().Wired();
@@ -86,7 +93,7 @@ protected:
         ASSERT_TRUE(hid.Open(product.CommandPath(), true, true, true, false));
         channel.SetOpen(true);
         channel.SetMode(receiver ? 2 : 1);
-        ASSERT_EQ(Commands().ReadDeviceData(), kChannelOk);
+        ASSERT_EQ(keyboard.Commands().ReadDeviceData(), kChannelOk);
         Firmware().ClearRequests();
     }
 
@@ -149,6 +156,39 @@ TEST_F(KeyboardTest, KeysAreFoundByFactoryCodeAndLitThroughTheLightIndexBlock)
     const Bytes frame = map.LightFrame(colours, kSlots);
     EXPECT_EQ(frame[12 * 3], 254);
     EXPECT_EQ(frame[1 * 3], 0) << "slot 1's light belongs to no key any more";
+}
+
+TEST_F(KeyboardTest, AKeyGivenAnotherKeysCodeStaysInItsOwnSlotAfterARestart)
+{
+    constexpr int kEsc = 0, kA = 64;
+    Attach(false);
+    const uint8_t escSlot = Commands().KeyMap().SlotOf(kEsc);
+    const uint8_t aSlot = Commands().KeyMap().SlotOf(kA);
+    const uint8_t escLight = Commands().KeyMap().LightOf(kEsc);
+    std::vector<KeyAssignment> keys = device.Profile().GetKeyList();
+    keys[kEsc].current.function = {0x20, 0x00, 0x04}; // Esc types "a"
+    device.SetKeyAssignments(keys);
+    ASSERT_EQ(Commands().WriteKeyAssignments(0, keys), kChannelOk);
+    device.SaveProfile();
+
+    // The program starts again: the keyboard's block now holds A's code twice.
+    COrlithKeyboardDevice restarted;
+    Prepare(restarted);
+    Attach(restarted, false);
+    const KeyboardKeyMap& map = restarted.Commands().KeyMap();
+    EXPECT_EQ(map.SlotOf(kEsc), escSlot);
+    EXPECT_EQ(map.SlotOf(kA), aSlot);
+    EXPECT_EQ(map.LightOf(kEsc), escLight);
+
+    keys[kEsc].current.function = {0x20, 0x00, 0x29}; // Esc back to Esc
+    ASSERT_EQ(restarted.Commands().WriteKeyAssignments(0, keys), kChannelOk);
+    const Bytes written = Firmware().KeyBlock();
+    EXPECT_EQ(Bytes(written.begin() + escSlot * 3, written.begin() + escSlot * 3 + 3), (Bytes{0x20, 0x00, 0x29}));
+    EXPECT_EQ(Bytes(written.begin() + aSlot * 3, written.begin() + aSlot * 3 + 3), (Bytes{0x20, 0x00, 0x04}));
+
+    // Slots kept for a keyboard with another slot count are not taken.
+    EXPECT_TRUE(restarted.Profile().GetKeySlots(kSlots + 1).empty());
+    EXPECT_EQ(restarted.Profile().GetKeySlots(kSlots).size(), 170u);
 }
 
 TEST_F(KeyboardTest, HostDrivenModeIsWrittenAs254AndReadingItBackKeepsTheHostMode)

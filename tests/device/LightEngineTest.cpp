@@ -25,6 +25,17 @@ LightInfo Settings(int mode, int speed = 4, int direction = 1, bool multi = true
     return info;
 }
 
+// A valid per-light entry: static, brightness 2, red 9.
+LightListEntry StaticEntry()
+{
+    LightListEntry entry;
+    entry.valid = 1;
+    entry.mode = 1;
+    entry.brightness = 2;
+    entry.red = 9;
+    return entry;
+}
+
 uint32_t Light(Rgb colour, int level)
 {
     return PackLight(colour, level);
@@ -32,8 +43,9 @@ uint32_t Light(Rgb colour, int level)
 
 // An engine on the mouse's table with one effect set, stepped on a clock of its own.
 struct Stepper {
-    explicit Stepper(LightInfo settings, LightEngine::ModeTable table = LightEngine::ModeTable::Mouse)
-        : engine(table, kMouseLights)
+    explicit Stepper(LightInfo settings, LightEngine::ModeTable table = LightEngine::ModeTable::Mouse,
+                     int lights = kMouseLights)
+        : engine(table, lights)
     {
         engine.SetSettings(settings);
         engine.SetRandom([](int) { return 42; });
@@ -272,6 +284,36 @@ TEST(LightEngineTest, PadFollowsItsOwnModeTable)
     EXPECT_GT(LightLevelOf(ripple[0]), 0);
 }
 
+TEST(LightEngineTest, HeadsetWaveAndZonesAreItsOwn)
+{
+    constexpr int kHeadset = 13;
+    const auto headset = LightEngine::ModeTable::Headset;
+    Stepper multi(Settings(0), headset, kHeadset);
+    multi.At(0);
+    for (int light : {0, 5, 12})
+        EXPECT_EQ(multi[light], Light(Rainbow(1 + 1 + 16 * light), 255)) << "light " << light;
+
+    Stepper single(Settings(0, 4, 1, false), headset, kHeadset);
+    single.At(0);
+    EXPECT_EQ(single[4], Light({10, 20, 30}, 255 * kWaveCurve[3 + 40] / 256)) << "position 3, ten entries a light";
+    single.Steps(31);
+    EXPECT_EQ(single.engine.Position(), 0) << "96 reached: back to 0";
+    Stepper back(Settings(0, 4, 0, false), headset, kHeadset);
+    back.At(0);
+    EXPECT_EQ(back.engine.Position(), 93);
+
+    // Zone ripple: zone 0 is light 1 alone (light 14 is not fitted), zone 6 the pair 7 and 8.
+    Stepper zones(Settings(7), headset, kHeadset);
+    zones.At(0);
+    EXPECT_GT(LightLevelOf(zones[1]), 0);
+    EXPECT_EQ(LightLevelOf(zones[0]), 0) << "light 0 is in no zone";
+    for (int i = 0; i < 36; ++i) {
+        zones.Steps(1);
+        EXPECT_EQ(zones[7], zones[8]);
+        EXPECT_EQ(zones[3], zones[12]);
+    }
+}
+
 TEST(LightEngineTest, CustomPlaybackRunsEveryPassAndMovesToTheNextFrame)
 {
     LightEffectStep spectrum;
@@ -300,11 +342,7 @@ TEST(LightEngineTest, CustomPlaybackRunsEveryPassAndMovesToTheNextFrame)
 
 TEST(LightEngineTest, PadPerLightEntriesOverrideTheirLights)
 {
-    LightListEntry staticEntry;
-    staticEntry.valid = 1;
-    staticEntry.mode = 1;
-    staticEntry.brightness = 2;
-    staticEntry.red = 9;
+    const LightListEntry staticEntry = StaticEntry();
     LightListEntry skipped;
     skipped.mode = 4;
     LightListEntry off;
@@ -372,4 +410,22 @@ TEST(LightEngineTest, AnEffectWaitingForAKeyDoesNotStepOnFramesWithoutOne)
     EXPECT_NE(reactive[9], dark);
     reactive.At(1000 + 33);
     EXPECT_EQ(reactive[9], Light(Rainbow(42), 255 * (255 - 4 * 15) / 256)) << "then one step every 7 ms";
+}
+
+TEST(LightEngineTest, MousePerLightEntriesGoOverOneFrameOnly)
+{
+    const LightListEntry staticEntry = StaticEntry();
+    Stepper still(Settings(0)); // static: the frame with the entry stands
+    still.engine.SetLightList({{}, staticEntry});
+    still.At(0);
+    EXPECT_EQ(still[1], Light({9, 0, 0}, 100));
+    EXPECT_EQ(still[0], Light({10, 20, 30}, 255)) << "an entry without its valid flag leaves the effect";
+    EXPECT_EQ(still.At(5000), LightEngine::kNoWake) << "the mouse keeps no per-light pass running";
+
+    Stepper spectrum(Settings(3));
+    spectrum.engine.SetLightList({staticEntry});
+    spectrum.At(0);
+    EXPECT_EQ(spectrum[0], Light({9, 0, 0}, 100));
+    spectrum.Steps(1);
+    EXPECT_EQ(spectrum[0], Light(Rainbow(2), 255)) << "not repeated on the next step";
 }

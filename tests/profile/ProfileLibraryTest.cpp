@@ -80,8 +80,8 @@ TEST_F(ProfileLibraryTest, NewNamesAvoidEveryNameWithoutRegardToCase)
     InitWith({"Profile1", "PROFILE2", "Game", "Game copy"});
     ASSERT_EQ(library.Add(), kProfileDone);
     EXPECT_EQ(library.Names().back(), "profile3");
-    EXPECT_EQ(List()["profileselect"].asInt(), 4); // recorded for the next start
-    EXPECT_EQ(library.CurrentIndex(), 0);           // while the selection stays
+    EXPECT_EQ(List()["profileselect"].asInt(), 0); // the selection stays, in the file too
+    EXPECT_EQ(library.CurrentIndex(), 0);
 
     library.Select(2);
     ASSERT_EQ(library.Copy(), kProfileDone);

@@ -105,6 +105,23 @@ TEST_F(CSetWndTest, AnEmptyListShowsTheWaitingStatusAndTheDateIsKept)
     EXPECT_EQ(JsonFile().ReadJsonDocument(CSetWnd::UpdateTimePath())["updatelasttime"]["value"].asString(), "2025-7-1");
 }
 
+TEST_F(CSetWndTest, WithoutWordFromAnUpdaterTheStatusStopsWaiting)
+{
+    Open({Mouse(), Program()});
+    host.Advance(CSetWnd::kUpdaterSilenceMs - 1);
+    EXPECT_EQ(window->GetStatus(), CSetWnd::kGettingInfo);
+    host.Advance(1);
+    EXPECT_EQ(window->GetStatus(), CSetWnd::kNoUpdate);
+    EXPECT_EQ(Find("Update_Status_text")->GetText(), "No update information");
+    EXPECT_FALSE(Find("update_status_ring")->IsVisible());
+
+    // An updater that reports in time keeps the status its messages give.
+    Open({Mouse(), Program()});
+    window->OnUpdaterProgress(CSetWnd::kPercent, 37);
+    host.Advance(CSetWnd::kUpdaterSilenceMs);
+    EXPECT_EQ(window->GetStatus(), CSetWnd::kGettingInfo);
+}
+
 TEST_F(CSetWndTest, ADamagedDateFileIsKeptAsideBeforeTodayReplacesIt)
 {
     std::filesystem::create_directories(skin / "user/QV742-CORE");
