@@ -20,12 +20,12 @@ class QtPainterTest : public ::testing::Test {
 protected:
     QtPainterTest() : host(argc, argv)
     {
-        testsupport::WriteFileBytes(folder / "glow.svg",
-                                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)"
-                                    R"(<rect x="5" y="5" width="10" height="10" fill="#FFFFFF"/>)"
-                                    R"(<circle cx="10" cy="10" r="9" fill="#FFFFFF" fill-opacity="0.4"/></svg>)");
+        const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)"
+                                R"(<rect x="5" y="5" width="10" height="10" fill="#FFFFFF"/>)"
+                                R"(<circle cx="10" cy="10" r="9" fill="#FFFFFF" fill-opacity="0.4"/></svg>)";
+        testsupport::WriteFileBytes(folder / "glow.svg", svg);
         glow.sPath = folder / "glow.svg";
-        EXPECT_TRUE(CQtImage::Load(glow.sPath, glow));
+        EXPECT_TRUE(CQtImage::Decode(svg, true, glow));
     }
 
     // A page in small: card, text, a clipped shape and two tinted glows.
