@@ -40,6 +40,13 @@
 #include <functional>
 #include <memory>
 
+// Qt's Wayland plugin allocates through frames without frame pointers; the leak checker walks
+// the whole stack so that its suppressions for the Wayland client libraries can match.
+extern "C" const char* __lsan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 using testsupport::ProgramRun;

@@ -23,6 +23,13 @@
 #include <sstream>
 #include <vector>
 
+// Choosing every entry of every key-function combo raises notices this test never answers; their
+// boxes are still open when the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:WindowProfileDialogs::Notice\n";
+}
+
 namespace {
 
 // Qt's font database needs an application; no window is ever shown by it.
