@@ -1,5 +1,6 @@
 #include "platform/TerminationSignals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,11 +15,14 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Both ends are set once, before any handler can run, and never closed.
 int g_readEnd = -1;
 volatile sig_atomic_t g_writeEnd = -1;
-volatile sig_atomic_t g_watched = 0;
+// Set by the bus thread, read by the handler on whichever thread the signal lands: a lock-free
+// atomic, which a signal handler may read.
+std::atomic<int> g_watched{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnSignal(int signal)
 {
-    if (!g_watched)
+    if (!g_watched.load())
         ::_exit(0);
     int saved = errno;
     unsigned char number = static_cast<unsigned char>(signal);
@@ -49,7 +53,7 @@ bool TerminationSignals::Install()
 
 void TerminationSignals::Watching(bool watching)
 {
-    g_watched = watching ? 1 : 0;
+    g_watched.store(watching ? 1 : 0);
 }
 
 int TerminationSignals::Fd()
