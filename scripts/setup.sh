@@ -16,9 +16,9 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi
-  qemu-system-x86 busybox-static udev cpio linux-libc-dev
+  qemu-system-x86 busybox-static udev cpio kmod linux-libc-dev
   sway grim libwayland-dev
-  pipewire pipewire-bin wireplumber libpipewire-0.3-dev sox python3-numpy
+  pipewire pipewire-bin wireplumber libpipewire-0.3-dev libspa-0.2-dev sox python3-numpy
   rubberband-ladspa swh-plugins
 )
 
