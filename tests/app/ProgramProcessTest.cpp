@@ -60,6 +60,17 @@ std::string CurrentMouseProfile(const std::string& userFolder)
     return fs::exists(path) ? path : std::string();
 }
 
+// A simulated mouse on Qt's offscreen platform, with every folder of its own below dir.
+std::map<std::string, std::string> OffscreenMouseEnvironment(const testsupport::TempFolder& dir, const std::string& runtime)
+{
+    return {{"XDG_RUNTIME_DIR", runtime},
+            {"XDG_DATA_HOME", dir / "data"},
+            {"XDG_CONFIG_HOME", dir / "config"},
+            {"XDG_STATE_HOME", dir / "state"},
+            {"QV742_SIM", "mouse"},
+            {"QT_QPA_PLATFORM", "offscreen"}};
+}
+
 TEST(ProgramProcess, SigtermRunsTheNormalShutdownEndsWithZeroAndLeavesTheProfileWhole)
 {
     testsupport::TempFolder dir;
@@ -67,12 +78,7 @@ TEST(ProgramProcess, SigtermRunsTheNormalShutdownEndsWithZeroAndLeavesTheProfile
     const std::string userFolder = dir / "data/QV742-CORE";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    ProgramRun run(dir.Path(), {{"XDG_RUNTIME_DIR", runtime},
-                                {"XDG_DATA_HOME", dir / "data"},
-                                {"XDG_CONFIG_HOME", dir / "config"},
-                                {"XDG_STATE_HOME", dir / "state"},
-                                {"QV742_SIM", "mouse"},
-                                {"QT_QPA_PLATFORM", "offscreen"}});
+    ProgramRun run(dir.Path(), OffscreenMouseEnvironment(dir, runtime));
     ASSERT_GT(run.Pid(), 0);
     platform::MessageBus bus(runtime + "/QV742-CORE");
     ASSERT_TRUE(WaitUntil(run, [&] {
@@ -137,12 +143,7 @@ TEST(ProgramProcess, PipesForFilesHangNoStartAndASignalEndsEveryStageOfIt)
             fs::permissions(runtime, fs::perms::owner_all);
             fs::create_directories(dir / "data/QV742-CORE");
             folder.make(dir / "data/QV742-CORE");
-            ProgramRun run(dir.Path(), {{"XDG_RUNTIME_DIR", runtime},
-                                        {"XDG_DATA_HOME", dir / "data"},
-                                        {"XDG_CONFIG_HOME", dir / "config"},
-                                        {"XDG_STATE_HOME", dir / "state"},
-                                        {"QV742_SIM", "mouse"},
-                                        {"QT_QPA_PLATFORM", "offscreen"}});
+            ProgramRun run(dir.Path(), OffscreenMouseEnvironment(dir, runtime));
             ASSERT_GT(run.Pid(), 0);
             if (delayMs < 0) {
                 // Up and answering: the window's start went past the pipe.
