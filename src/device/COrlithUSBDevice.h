@@ -255,6 +255,7 @@ protected:
         {
             std::lock_guard guard(m_engineLock);
             f(*m_engine);
+            m_customFramesMissing = m_engine->LacksCustomFrames();
         }
         WakeLighting();
     }
@@ -303,6 +304,8 @@ private:
     PowerView* m_powerTile = nullptr;
 
     void RunLighting(platform::Event& stop);
+    // The panel says so while the effect plays custom frames and has none.
+    void ShowCustomFramesHint();
     bool LightingActive() const;
 
     LightInfo m_lightSettings;
@@ -320,6 +323,8 @@ private:
     platform::WorkerThread m_lightingThread{"lighting"};
     LightNameLists m_nameLists;
     LightPanelView* m_lightPanel = nullptr;
+    std::atomic<bool> m_customFramesMissing{false};
+    bool m_customFramesHintShown = false;
 
     mutable std::mutex m_lightLock;
     std::vector<uint32_t> m_lightColours; // per light: lighting::PackLight values

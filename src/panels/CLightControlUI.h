@@ -45,6 +45,7 @@ public:
     void FillCustomEffects(const std::vector<std::string>& names) override;
     void ShowLightInfo(const LightInfo& settings) override;
     void SetSameModeAvailable(bool available) override;
+    void ShowCustomFramesHint(bool shown) override { ShowPart("light_custom_frames_hint", shown); }
     void ShowAudioLightInfo(const AudioLightInfo& record) override;
     bool ReadAudioLightInfo(bool takeColour, AudioLightInfo& record) override;
 
@@ -53,8 +54,8 @@ public:
     // The selected item; -1 without the combo.
     int GetLightMode() const;
     int ModeCount() const { return m_modeCount; }
-    void SelectCustomGroup(int index);
-    int GetCustomGroup() const;
+    void SelectCustomGroup(int index) override;
+    int GetCustomGroup() const override;
     void SelectZzccMode(int index);
     int GetZzccMode() const;
     void SetBrightness(int value);
