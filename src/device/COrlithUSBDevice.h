@@ -221,6 +221,9 @@ public:
     void FillLightPanel();
     // Re-reads the names and shows the lighting settings on the panel.
     void ShowLightPanel();
+    // The panel says so while the effect plays custom frames and has none (the preview's
+    // paint keeps it current).
+    void ShowCustomFramesHint();
 
     // Ignored out of range.
     void SetLightColour(int index, uint32_t value);
@@ -304,8 +307,6 @@ private:
     PowerView* m_powerTile = nullptr;
 
     void RunLighting(platform::Event& stop);
-    // The panel says so while the effect plays custom frames and has none.
-    void ShowCustomFramesHint();
     bool LightingActive() const;
 
     LightInfo m_lightSettings;

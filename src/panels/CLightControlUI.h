@@ -45,7 +45,8 @@ public:
     void FillCustomEffects(const std::vector<std::string>& names) override;
     void ShowLightInfo(const LightInfo& settings) override;
     void SetSameModeAvailable(bool available) override;
-    void ShowCustomFramesHint(bool shown) override { ShowPart("light_custom_frames_hint", shown); }
+    // The hint takes the direction's row, which such an effect does not use.
+    void ShowCustomFramesHint(bool shown) override;
     void ShowAudioLightInfo(const AudioLightInfo& record) override;
     bool ReadAudioLightInfo(bool takeColour, AudioLightInfo& record) override;
 

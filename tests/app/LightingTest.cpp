@@ -226,6 +226,8 @@ TEST_F(Lighting, CustomModesPlayTheirFramesOrThePanelSaysThereAreNone)
         device.PaintLightPreview();
         EXPECT_EQ(device.GetLightColour(0), PackLight({}, 0));
         EXPECT_TRUE(hint->IsVisible());
+        EXPECT_FALSE(window->GetPaintManager().FindSubControlByName(&device, "deng_fx_layout")->IsVisible())
+            << "the hint takes the direction's row";
 
         Json::Value entries(Json::arrayValue);
         entries[row.mode]["LightName"] = "Studio";
