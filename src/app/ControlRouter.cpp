@@ -3,10 +3,10 @@
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceKind.h"
 #include "device/DeviceLightOwner.h"
-#include "device/LightPanelView.h"
 #include "panels/CLightControlUI.h"
-#include "toolkit/UIParse.h"
+#include "panels/LightPanelView.h"
 #include "toolkit/ControlUI.h"
+#include "toolkit/UIParse.h"
 
 #include <cstring>
 #include <iterator>

@@ -10,7 +10,7 @@
 // Index: LightPanelView · controls (set and get without events) · audio page · layout rules ·
 // notification handlers · custom effects.
 
-#include "device/LightPanelView.h"
+#include "panels/LightPanelView.h"
 #include "toolkit/HorizontalLayoutUI.h"
 #include "toolkit/NotifyUI.h"
 
