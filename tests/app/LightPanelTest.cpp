@@ -4,13 +4,13 @@
 
 #include "AppFixture.h"
 
-#include "device/COrlithKeyboardDevice.h"
-#include "device/COrlithMouseDevice.h"
 #include "device/DeviceKind.h"
-#include "device/KeyboardKeyMap.h"
-#include "device/LightTables.h"
-#include "device/LightPanelView.h"
+#include "device/keyboard/COrlithKeyboardDevice.h"
+#include "device/keyboard/KeyboardKeyMap.h"
+#include "device/lighting/LightTables.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "panels/CLightControlUI.h"
+#include "panels/LightPanelView.h"
 #include "profile/JsonFile.h"
 #include "profile/LightConfigFile.h"
 #include "sim/SimFirmware.h"
