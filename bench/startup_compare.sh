@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Start-up of qv742-core beside other device tools, each alone on one private Xvfb display:
+# time from fork to the settled picture (the window's picture as it stays: polled with xwd
+# until unchanged for SETTLE_MS) and resident memory 10 s after the fork. qv742-core runs
+# without a device (QV742_SIM with nothing plugged) and with four simulated products; ckb-next
+# and Solaar (Debian packages, for comparison only) run when installed, without their daemons
+# or devices. Goals for qv742-core: settled < 150 ms without a device, < 200 ms with four
+# products; RSS 10 s after start < 45 MB. The load average is printed with each figure.
+#
+#   bench/startup_compare.sh [build-folder] [rounds]
+set -euo pipefail
+
+build=${1:-build}
+rounds=${2:-3}
+program="$build/qv742-core"
+[[ -x "$program" ]] || { echo "build $program first (make build)"; exit 1; }
+for tool in xwd xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+SETTLE_MS=${SETTLE_MS:-1000}
+
+source "$(dirname "$0")/lib_display.sh"
+bench_start_xvfb
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Runs "$@" with a fresh home; prints "settled_ms rss_mb".
+measure() {
+  local home="$bench_work/home.$RANDOM" start window="" last="" shot changed now pid
+  bench_private_home "$home"
+  export HOME="$home"
+  start=$(now_ms)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  bench_track $pid
+  # The first viewable top-level window of the process.
+  until [[ -n "$window" ]]; do
+    (( $(now_ms) - start > 20000 )) && { echo "- -"; kill $pid 2>/dev/null; return; }
+    window=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1 || true)
+  done
+  changed=$(now_ms)
+  while :; do
+    shot=$(xwd -id "$window" -silent 2>/dev/null | md5sum || true)
+    now=$(now_ms)
+    if [[ "$shot" != "$last" ]]; then
+      last=$shot
+      changed=$now
+    elif (( now - changed >= SETTLE_MS )); then
+      break
+    fi
+  done
+  local rest=$(( 10000 - ($(now_ms) - start) ))
+  (( rest > 0 )) && sleep "$(awk -v ms=$rest 'BEGIN { print ms / 1000 }')"
+  local rss
+  rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$pid/status 2>/dev/null || echo -)
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  echo "$(( changed - start )) $rss"
+}
+
+report() {
+  local label=$1 r result
+  shift
+  for r in $(seq "$rounds"); do
+    result=$(measure "$@")
+    printf "%-28s round %d: settled after %5s ms, RSS 10 s after start %5s MB   (load %s)\n" \
+      "$label" "$r" "${result% *}" "${result#* }" "$(cut -d' ' -f1 /proc/loadavg)"
+  done
+}
+
+echo "start-up: $rounds rounds each, settled = unchanged for ${SETTLE_MS} ms, $(nproc) cores"
+report "qv742-core, no device" env -u QV742_SIM "$program"
+report "qv742-core, four products" env QV742_SIM=mouse,keyboard,pad,headset "$program"
+command -v ckb-next >/dev/null && report "ckb-next (no daemon)" ckb-next
+command -v solaar >/dev/null && report "solaar (no receiver)" solaar --window=show
+exit 0
