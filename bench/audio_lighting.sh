@@ -3,7 +3,7 @@
 # sink as its only output) plays music-like input (pink noise) for the given seconds, while
 # qv742-audiorecord records its monitor and qv742-core, on a private Xvfb display with the
 # simulated keyboard, takes the records and drives the keyboard. Prints the CPU of each as a
-# share of one core (goals: recorder < 1 %, program < 2 %), then runs bench_audio_latency
+# share of one core (goals: recorder < 1 %, program < 1.5 %), then runs bench_audio_latency
 # against the same recorder: tone on the output to the keyboard's levels (goal < 50 ms).
 #
 #   bench/audio_lighting.sh [build-folder] [seconds]
@@ -75,7 +75,7 @@ sleep "$seconds"
 r1=$(ticks $recorder_pid); p1=$(ticks $program_pid)
 awk -v r=$(( r1 - r0 )) -v p=$(( p1 - p0 )) -v hz="$hz" -v s="$seconds" 'BEGIN {
   printf "pink noise, %d s: qv742-audiorecord CPU %.3f %% of one core (goal < 1 %%)\n", s, 100 * r / hz / s
-  printf "pink noise, %d s: qv742-core CPU       %.3f %% of one core (goal < 2 %%)\n", s, 100 * p / hz / s }'
+  printf "pink noise, %d s: qv742-core CPU       %.3f %% of one core (goal < 1.5 %%)\n", s, 100 * p / hz / s }'
 
 kill "$player" "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
