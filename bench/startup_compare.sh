@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of qv742-core beside other device tools, each alone on one private Xvfb display:
-# time from fork to the settled picture (the window's picture as it stays: polled with xwd
-# until unchanged for SETTLE_MS) and resident memory 10 s after the fork. qv742-core runs
+# time from fork to the settled picture (the window's picture as it stays: polled with xwd until
+# no more than SETTLE_PIXELS pixels, an animated preview's lights, change for SETTLE_MS) and
+# resident memory 10 s after the fork. The polling itself takes tens of milliseconds a picture
+# on a loaded machine: compare the programs with each other more than with the goals. qv742-core runs
 # without a device (QV742_SIM with nothing plugged) and with four simulated products; ckb-next
 # and Solaar (Debian packages, for comparison only) run when installed, without their daemons
 # or devices. Goals for qv742-core: settled < 150 ms without a device, < 200 ms with four
@@ -18,17 +20,30 @@ for tool in xwd xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 SETTLE_MS=${SETTLE_MS:-1000}
+SETTLE_LIMIT_MS=${SETTLE_LIMIT_MS:-8000}
+SETTLE_PIXELS=${SETTLE_PIXELS:-20000}
 
 source "$(dirname "$0")/lib_display.sh"
 bench_start_xvfb
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
+# True when the second picture differs from the first by more than a light preview's glows
+# (an animated page never stands still): more than SETTLE_PIXELS pixels.
+moved() {
+  cmp -s "$1" "$2" && return 1
+  [[ -s "$1" ]] || return 0
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1 || true)
+  [[ "$differing" =~ ^[0-9.e+]+$ ]] || return 0
+  awk -v d="$differing" -v limit="$SETTLE_PIXELS" 'BEGIN { exit !(d > limit) }'
+}
+
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # Runs "$@" with a fresh home; prints "settled_ms rss_mb".
 measure() {
-  local home="$bench_work/home.$RANDOM" start window="" last="" shot changed now pid
+  local home="$bench_work/home.$RANDOM" start window="" changed now pid
   bench_private_home "$home"
   export HOME="$home"
   start=$(now_ms)
@@ -41,11 +56,12 @@ measure() {
     window=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1 || true)
   done
   changed=$(now_ms)
-  while :; do
-    shot=$(xwd -id "$window" -silent 2>/dev/null | md5sum || true)
+  : >"$bench_work/last.xwd"
+  while (( $(now_ms) - start < SETTLE_LIMIT_MS )); do
+    xwd -id "$window" -silent >"$bench_work/shot.xwd" 2>/dev/null || true
     now=$(now_ms)
-    if [[ "$shot" != "$last" ]]; then
-      last=$shot
+    if moved "$bench_work/last.xwd" "$bench_work/shot.xwd"; then
+      mv "$bench_work/shot.xwd" "$bench_work/last.xwd"
       changed=$now
     elif (( now - changed >= SETTLE_MS )); then
       break
