@@ -46,6 +46,15 @@ measure() {
   local home="$bench_work/home.$RANDOM" start window="" changed now pid
   bench_private_home "$home"
   export HOME="$home"
+  if [[ "$1" == as-user ]]; then
+    shift
+    # ckb-next refuses to run as root: the tools of others run as nobody when the bench is root.
+    if (( EUID == 0 )); then
+      chmod 711 "$bench_work"
+      chown -R nobody "$home"
+      set -- setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+    fi
+  fi
   start=$(now_ms)
   "$@" >/dev/null 2>&1 &
   pid=$!
@@ -89,6 +98,6 @@ report() {
 echo "start-up: $rounds rounds each, settled = unchanged for ${SETTLE_MS} ms, $(nproc) cores"
 report "qv742-core, no device" env -u QV742_SIM "$program"
 report "qv742-core, four products" env QV742_SIM=mouse,keyboard,pad,headset "$program"
-command -v ckb-next >/dev/null && report "ckb-next (no daemon)" ckb-next
-command -v solaar >/dev/null && report "solaar (no receiver)" solaar --window=show
+command -v ckb-next >/dev/null && report "ckb-next (no daemon)" as-user ckb-next
+command -v solaar >/dev/null && report "solaar (no receiver)" as-user solaar --window=show
 exit 0
