@@ -61,7 +61,7 @@ measure() {
   bench_track $pid
   # The first viewable top-level window of the process.
   until [[ -n "$window" ]]; do
-    (( $(now_ms) - start > 20000 )) && { echo "- -"; kill $pid 2>/dev/null; return; }
+    (( $(now_ms) - start > 20000 )) && { echo "- -"; kill $pid 2>/dev/null || true; return 0; }
     window=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1 || true)
   done
   changed=$(now_ms)
