@@ -39,6 +39,15 @@ moved() {
   awk -v d="$differing" -v limit="$SETTLE_PIXELS" 'BEGIN { exit !(d > limit) }'
 }
 
+# ckb-next does not end on SIGTERM.
+stop_process() {
+  local _
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # Runs "$@" with a fresh home; prints "settled_ms rss_mb".
@@ -80,8 +89,7 @@ measure() {
   (( rest > 0 )) && sleep "$(awk -v ms=$rest 'BEGIN { print ms / 1000 }')"
   local rss
   rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$pid/status 2>/dev/null || echo -)
-  kill $pid 2>/dev/null || true
-  wait $pid 2>/dev/null || true
+  stop_process $pid
   echo "$(( changed - start )) $rss"
 }
 
