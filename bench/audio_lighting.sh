@@ -3,15 +3,14 @@
 # sink as its only output) plays music-like input (pink noise) for the given seconds, while
 # qv742-audiorecord records its monitor and qv742-core, on a private Xvfb display with the
 # simulated keyboard, takes the records and drives the keyboard. Prints the CPU of each as a
-# share of one core (goals: recorder < 1 %, program < 2 %), then runs bench_audio_latency
+# share of one core (goals: recorder < 1 %, program < 1.5 %), then runs bench_audio_latency
 # against the same recorder: tone on the output to the keyboard's levels (goal < 50 ms).
 #
-#   bench/audio_lighting.sh [build-folder] [seconds] [display]
+#   bench/audio_lighting.sh [build-folder] [seconds]
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-60}
-display=${3:-:79}
 program="$build/qv742-core"
 recorder="$build/qv742-audiorecord"
 latency="$build/bench/bench_audio_latency"
@@ -19,26 +18,21 @@ msg="$build/qv742-msg"
 for file in "$program" "$recorder" "$latency" "$msg"; do
   [[ -x "$file" ]] || { echo "build $file first (make build)"; exit 1; }
 done
-for tool in pulseaudio pacat pactl Xvfb python3; do
+for tool in pulseaudio pacat pactl python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-  XDG_STATE_HOME="$work/state" DISPLAY=$display PULSE_SERVER="unix:$work/native" DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/lib_display.sh"
+work=$bench_work
+bench_start_xvfb
+bench_private_home
+export HOME="$work/home" PULSE_SERVER="unix:$work/native" DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$HOME"
 
 pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes --log-level=error \
   --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" \
   --load="module-null-sink sink_name=bench" >/dev/null 2>&1 &
-pids+=($!)
+bench_track $!
 until pactl get-default-sink >/dev/null 2>&1; do sleep 0.05; done
 
 # Pink noise (Paul Kellet's filter), 48 kHz mono float, as long as the run.
@@ -57,23 +51,20 @@ for _ in range(48000 * seconds):
 open(path, 'wb').write(out)
 PY
 
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
 # The recorder first: the program finds it running at its first timer tick and starts it.
 "$recorder" >/dev/null 2>&1 &
 recorder_pid=$!
-pids+=($recorder_pid)
+bench_track $recorder_pid
 QV742_SIM=${QV742_SIM:-keyboard} "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-pids+=($program_pid)
+bench_track $program_pid
 sleep 4
 # With the keyboard page on this branch, its audio mode (29) switches audio lighting on too.
 "$msg" sim ui "item light_combo_modeSelect 29" >/dev/null 2>&1 || true
 
 pacat --playback --raw --format=float32le --rate=48000 --channels=1 "$work/pink.raw" &
 player=$!
-pids+=($player)
+bench_track $player
 sleep 2
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -84,13 +75,13 @@ sleep "$seconds"
 r1=$(ticks $recorder_pid); p1=$(ticks $program_pid)
 awk -v r=$(( r1 - r0 )) -v p=$(( p1 - p0 )) -v hz="$hz" -v s="$seconds" 'BEGIN {
   printf "pink noise, %d s: qv742-audiorecord CPU %.3f %% of one core (goal < 1 %%)\n", s, 100 * r / hz / s
-  printf "pink noise, %d s: qv742-core CPU       %.3f %% of one core (goal < 2 %%)\n", s, 100 * p / hz / s }'
+  printf "pink noise, %d s: qv742-core CPU       %.3f %% of one core (goal < 1.5 %%)\n", s, 100 * p / hz / s }'
 
 kill "$player" "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
 # The program told the recorder to quit at its end; start one for the latency probe.
 sleep 0.5
 "$recorder" >/dev/null 2>&1 &
-pids+=($!)
+bench_track $!
 sleep 0.5
 "$latency" 20

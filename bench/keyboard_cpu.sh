@@ -13,26 +13,14 @@ BUILD=${BUILD:-build}
 ANIMATED_MODE=${ANIMATED_MODE:-1}   # column wave
 HOST_MODE=${HOST_MODE:-30}          # audio colour, streamed by the host
 
-work=$(mktemp -d /tmp/qv742-keyboard-bench.XXXXXX)
-mkdir -p "$work"/{runtime,data,config,state}
-chmod 700 "$work/runtime"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+source "$(dirname "$0")/lib_display.sh"
+work=$bench_work
+bench_start_xvfb 1280x800x24
+bench_private_home
 
 QV742_SIM=keyboard QV742_DEBUG=1 "$BUILD/qv742-core" 2>"$work/app.log" >/dev/null &
 app=$!
-pids+=($app)
+bench_track $app
 sleep 5
 ui() { "$BUILD/qv742-msg" sim ui "$1" || true; }
 

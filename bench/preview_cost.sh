@@ -25,25 +25,16 @@ msg="$build/qv742-msg"
 minimal="$build/bench/bench_preview_minimal"
 skin="$(cd "$(dirname "$0")/.." && pwd)/data/skin"
 [[ -x "$program" && -x "$msg" && -x "$minimal" ]] || { echo "build qv742-core, qv742-msg and bench_preview_minimal first"; exit 1; }
-for tool in Xvfb xwininfo xdotool; do
+for tool in xwininfo xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb x11-utils xdotool)"; exit 1; }
 done
 # The wired preview's frame period (tile timer 1000) and the layout width the window scales.
 frame_ms=33
 layout_width=1000
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1600x1000x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/lib_display.sh"
+bench_start_xvfb
+work=$bench_work
 ticks_per_second=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -69,10 +60,7 @@ page_of() {
 start_ours() {
   local products=$1
   # A fresh home per run (qv742-msg finds the program through the same runtime folder).
-  mkdir -p "$work/$products"/{run,data,config,state}
-  chmod 700 "$work/$products/run"
-  export XDG_RUNTIME_DIR="$work/$products/run" XDG_DATA_HOME="$work/$products/data" \
-    XDG_CONFIG_HOME="$work/$products/config" XDG_STATE_HOME="$work/$products/state"
+  bench_private_home "$work/$products"
   local window=""
   until [[ -n "$window" ]]; do
     # A program started while the last one still closes takes itself for a second instance
@@ -80,7 +68,7 @@ start_ours() {
     if [[ -z "${ours:-}" ]] || ! kill -0 "$ours" 2>/dev/null; then
       QV742_SIM=$products "$program" >/dev/null 2>&1 &
       ours=$!
-      pids+=($ours)
+      bench_track "$ours"
     fi
     sleep 0.2
     window=$(xdotool search --onlyvisible --name '^QV742-CORE$' 2>/dev/null | head -1 || true)
@@ -127,7 +115,7 @@ run_scenario() {
     page_of "$page"
     "$minimal" "$skin/$picture" "$width" "$height" "$skin/$glow" "$effect" "$scale" "$frame_ms" "$rects" >/dev/null 2>&1 &
     mine=$!
-    pids+=($mine)
+    bench_track "$mine"
   fi
   sleep 3
   for r in $(seq "$rounds"); do round "$name $r/$rounds" "$mine"; done

@@ -348,6 +348,14 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* stopControl
     if (!IntersectRect(&rcTemp, &rcPaint, &m_rcItem))
         return true;
     CControlUI::DoPaint(hDC, rcPaint, stopControl);
+    return PaintContent(hDC, rcPaint, stopControl);
+}
+
+bool CContainerUI::PaintContent(HDC hDC, const RECT& rcPaint, CControlUI* stopControl)
+{
+    RECT rcTemp;
+    if (!IntersectRect(&rcTemp, &rcPaint, &m_rcItem))
+        return true;
     hDC->PushClip(rcTemp);
     for (CControlUI* child : m_items) {
         if (child == stopControl) {

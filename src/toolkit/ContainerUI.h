@@ -47,6 +47,9 @@ public:
     CControlUI* FindControl(FINDCONTROLPROC proc, void* data, UINT flags) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* stopControl = nullptr) override;
+    // What DoPaint paints over the container's own background: the children and the scroll
+    // thumb. False when it came to stopControl.
+    bool PaintContent(HDC hDC, const RECT& rcPaint, CControlUI* stopControl = nullptr);
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
 

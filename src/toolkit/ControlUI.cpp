@@ -349,7 +349,7 @@ void CControlUI::Invalidate()
         if (!IntersectRect(&visible, &visible, &parentRect))
             return;
     }
-    m_pManager->Invalidate(visible);
+    m_pManager->Invalidate(visible, this);
 }
 
 void CControlUI::NeedUpdate()

@@ -203,6 +203,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control)
             for (auto& [group, members] : self->m_optionGroups)
                 members.erase(std::remove(members.begin(), members.end(), c), members.end());
             self->KillTimer(c);
+            self->m_backdrops.Forget(c);
             return nullptr;
         },
         this, UIFIND_ALL);
@@ -444,6 +445,12 @@ void CPaintManagerUI::Invalidate()
 
 void CPaintManagerUI::Invalidate(const RECT& rc)
 {
+    Invalidate(rc, nullptr);
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rc, const CControlUI* source)
+{
+    m_backdrops.MarkStale(rc, source);
     if (CWindowWnd* window = GetWindow())
         if (INativeWindow* native = window->GetNativeWindow())
             native->Invalidate(rc);
@@ -508,7 +515,7 @@ void CPaintManagerUI::UpdateLayout()
 void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint)
 {
     UpdateLayout();
-    if (m_pRoot)
+    if (m_pRoot && !m_backdrops.Paint(hDC, rcPaint, *m_pRoot))
         m_pRoot->DoPaint(hDC, rcPaint, nullptr);
 }
 

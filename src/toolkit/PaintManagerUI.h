@@ -7,6 +7,7 @@
 // Section index: window and tree | names | notifications and filters | timers | focus and
 // capture | layout and painting | DPI | fonts, defaults and pictures | process-wide settings.
 
+#include "toolkit/BackdropLayers.h"
 #include "toolkit/ControlUI.h"
 #include "toolkit/DPI.h"
 #include "toolkit/NotifyUI.h"
@@ -85,6 +86,11 @@ public:
 
     void Invalidate();
     void Invalidate(const RECT& rc);
+    // A repaint a control asks for over its own rectangle.
+    void Invalidate(const RECT& rc, const CControlUI* source);
+    // The container's backdrop is kept as a picture while nothing outside it changes (see
+    // CBackdropLayers): repaints within it, of its children only, copy it.
+    void AddBackdropLayer(CContainerUI* owner) { m_backdrops.Add(owner); }
     void NeedUpdate();
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     // Lays out what needs it; the first layout after AttachDialog raises "windowinit".
@@ -194,6 +200,7 @@ private:
     DWORD m_dwDefaultFontColor = 0xFF000000;
     std::map<std::string, CDuiString> m_defaultAttributes; // lower-case class name -> list
     std::map<std::string, std::unique_ptr<TDrawInfo>> m_drawInfos;
+    CBackdropLayers m_backdrops;
 
     static void* s_instance;
     static int s_resourceType;

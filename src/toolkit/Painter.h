@@ -5,6 +5,7 @@
 
 #include "toolkit/UIDefs.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,16 @@ public:
     {
         (void)rc;
         return true;
+    }
+    // Draws the picture kept for owner over rc, painting it first with paint (into a painter of
+    // its own whose area is rc) when it is stale, missing or of another size. A host that keeps
+    // no pictures paints with paint here every time.
+    virtual void DrawLayer(const void* owner, const RECT& rc, bool stale, const std::function<void(IPainter&)>& paint)
+    {
+        (void)owner;
+        (void)rc;
+        (void)stale;
+        paint(*this);
     }
 };
 

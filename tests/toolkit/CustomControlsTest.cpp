@@ -208,6 +208,76 @@ TEST_F(CustomControlsTest, KeyButtonLightsItsImageAndReportsDoubleClicks)
     window->DestroyWindow();
 }
 
+// Records which backdrops are drawn and whether each was to be painted again.
+class LayerRecordingPainter : public CRecordingPainter {
+public:
+    void DrawLayer(const void* owner, const RECT&, bool stale, const std::function<void(IPainter&)>& paint) override
+    {
+        layers.push_back({owner, stale});
+        paint(*this);
+    }
+    std::vector<std::pair<const void*, bool>> layers;
+};
+
+TEST_F(CustomControlsTest, LightRepaintsCopyThePanelBackdropUntilSomethingUnderItChanges)
+{
+    WriteSkin("img/picture.png", PngHeader(200, 200));
+    WriteSkin("img/light.png", PngHeader(20, 20));
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="card" bkcolor="#FF1E2128" inset="10,10,10,10">
+        <SelectPanel name="panel" width="200" height="200" bkimage="img/picture.png">
+          <DeviceKeyButton name="light" float="true" pos="20,20,40,40" mouse="false" lightimage="img/light.png"/>
+          <DeviceKeyButton name="key" float="true" pos="30,30,60,60"/>
+        </SelectPanel>
+        <Control name="below" height="20"/>
+        <Control name="cover" float="true" pos="0,0,60,60" bkcolor="#FF000000" visible="false"/>
+    </VerticalLayout></Window>)");
+    auto* panel = window->Find("panel");
+    auto* light = window->FindAs<CDeviceKeyButtonUI>("light");
+    CPaintManagerUI& manager = *panel->GetManager();
+    const RECT spot = light->GetPos();
+    auto paint = [&](const RECT& area) {
+        LayerRecordingPainter painter;
+        manager.Paint(&painter, area);
+        return painter;
+    };
+
+    LayerRecordingPainter first = paint(spot);
+    ASSERT_EQ(first.layers.size(), 1u);
+    EXPECT_EQ(first.layers[0].first, panel);
+    EXPECT_TRUE(first.layers[0].second) << "a new backdrop is painted";
+    ASSERT_FALSE(first.Of(Op::Image).empty());
+    EXPECT_EQ(first.Of(Op::Image).front().text, CPaintManagerUI::ResolvePath("img/picture.png")) << "the picture is in the backdrop";
+
+    light->SetKeyLight(0x00FF00, 255, true);
+    light->Invalidate();
+    LayerRecordingPainter lit = paint(spot);
+    ASSERT_EQ(lit.layers.size(), 1u);
+    EXPECT_FALSE(lit.layers[0].second) << "a light over the picture leaves the backdrop as it was";
+    EXPECT_EQ(lit.Of(Op::Image).back().image.dwTint, 0x00FF00u) << "the light is painted over it";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        size_t layers;
+        bool stale;
+    } changes[] = {
+        {"the card under the panel", [&] { window->Find("card")->SetBkColor(0xFF303030); }, 1, true},
+        {"a key of the panel", [&] { window->Find("key")->Invalidate(); }, 1, false},
+        {"a control beside the panel", [&] { window->Find("below")->Invalidate(); }, 1, false},
+        {"a control over the panel", [&] { window->Find("cover")->SetVisible(true); }, 0, false},
+    };
+    for (const Change& change : changes) {
+        paint(spot);
+        change.make();
+        LayerRecordingPainter after = paint(spot);
+        ASSERT_EQ(after.layers.size(), change.layers) << change.what;
+        if (change.layers)
+            EXPECT_EQ(after.layers[0].second, change.stale) << change.what;
+    }
+    EXPECT_TRUE(paint(RECT{0, 0, 400, 300}).layers.empty()) << "an area beyond the panel is painted as it is";
+    window->DestroyWindow();
+}
+
 TEST_F(CustomControlsTest, HandImageButtonReportsHoverAndClicks)
 {
     auto window = OpenWindow(R"(<Window><VerticalLayout>

@@ -1,6 +1,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/qt/QtHost.h"
 #include "toolkit/qt/QtImage.h"
+#include "toolkit/qt/QtLayerCache.h"
 #include "toolkit/qt/QtPainter.h"
 
 #include <QImage>
@@ -116,6 +117,72 @@ TEST_F(QtPainterTest, GlowsShowTheirOwnColourAndLevelFrameAfterFrame)
                                           std::tuple{half.green(), card.green(), tint.green()}}) {
             EXPECT_NEAR(shown, (under + over) / 2, 3) << std::hex << frame.tint << ": half level over the card";
         }
+    }
+}
+
+TEST_F(QtPainterTest, BackdropIsCopiedAsPaintedAndPaintedAgainOnlyWhenStaleOrMoved)
+{
+    // The backdrop is the scene under the glows; over it each frame paints its glows.
+    CQtLayerCache layers;
+    int painted = 0;
+    auto Glows = [this](IPainter& painter, DWORD tint) {
+        for (int left : {10, 80}) {
+            TImageDraw how{};
+            how.rcDest = RECT{left, 10, left + 20, 30};
+            how.bTinted = true;
+            how.dwTint = tint;
+            how.nTintLevel = 200;
+            painter.DrawImage(glow, how);
+        }
+    };
+    auto frame = [&](const QRegion& dirty, const RECT& area, bool stale, DWORD tint) {
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kUntouched);
+        QPainter painter(&image);
+        CQtPainter adapter(painter, dirty, &layers);
+        adapter.DrawLayer(&layers, area, stale, [&](IPainter& backdrop) {
+            ++painted;
+            Scene(backdrop, 0);
+        });
+        Glows(adapter, tint);
+        painter.end();
+        return image;
+    };
+    auto direct = [&](const QRegion& dirty, DWORD tint) {
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kUntouched);
+        QPainter painter(&image);
+        CQtPainter adapter(painter, dirty);
+        adapter.FillRect(RECT{0, 0, 120, 80}, 0xFF000000);
+        Scene(adapter, 0);
+        Glows(adapter, tint);
+        painter.end();
+        return image;
+    };
+    const RECT whole{0, 0, 120, 80};
+    const QRegion spots = QRegion(8, 8, 24, 24) + QRegion(78, 8, 24, 24);
+    struct Step {
+        QRegion dirty;
+        RECT area;
+        bool stale;
+        DWORD tint;
+        int paintedAfter;
+    } steps[] = {
+        {QRegion(0, 0, 120, 80), whole, false, 0xFF0000, 1}, // none kept yet
+        {spots, whole, false, 0x00FF00, 1},
+        {spots, whole, false, 0x0000FF, 1},
+        {spots, whole, true, 0x00FF00, 2},
+        {spots, RECT{0, 0, 110, 80}, false, 0x00FF00, 3}, // another size
+    };
+    for (const Step& step : steps) {
+        const QImage shown = frame(step.dirty, step.area, step.stale, step.tint);
+        const QImage expected = direct(step.dirty, step.tint);
+        EXPECT_EQ(painted, step.paintedAfter) << std::hex << step.tint;
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < step.area.right; ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << std::hex << step.tint << ": as painted without a kept backdrop";
     }
 }
 

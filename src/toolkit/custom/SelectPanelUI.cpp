@@ -16,6 +16,13 @@ void* CSelectPanelUI::GetInterface(std::string_view name)
     return name == "SelectPanel" ? this : CVerticalLayoutUI::GetInterface(name);
 }
 
+void CSelectPanelUI::DoInit()
+{
+    CVerticalLayoutUI::DoInit();
+    if (m_pManager)
+        m_pManager->AddBackdropLayer(this);
+}
+
 void CSelectPanelUI::DoEvent(TEventUI& event)
 {
     CVerticalLayoutUI::DoEvent(event);

@@ -8,6 +8,9 @@ class CSelectPanelUI : public CVerticalLayoutUI {
 public:
     const char* GetClass() const override;
     void* GetInterface(std::string_view name) override;
+    // The picture under the keys and lights is kept as the panel's backdrop: a light that
+    // changes colour repaints over a copy of it.
+    void DoInit() override;
     void DoEvent(TEventUI& event) override;
     // The rectangle of the last drag (window client pixels).
     RECT GetSelectRect() const { return m_rcSelect; }

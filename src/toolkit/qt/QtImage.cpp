@@ -70,16 +70,20 @@ QImage CQtImage::RenderTinted(const QRectF& source, QSize size, int naturalWidth
     auto same = [&](const Tinted& kept) {
         return kept.tint == tint && kept.level == level && kept.size == size && kept.source == source;
     };
-    // Searched from the newest: the lights of one frame mostly share their colours.
-    auto found = std::find_if(m_tinted.rbegin(), m_tinted.rend(), same);
-    if (found != m_tinted.rend()) {
-        std::rotate(found.base() - 1, found.base(), m_tinted.end());
-        return m_tinted.back().image;
+    // Stamped with their last use rather than reordered: moving pictures about on every hit
+    // cost more than the look-up.
+    auto found = std::find_if(m_tinted.begin(), m_tinted.end(), same);
+    if (found != m_tinted.end()) {
+        found->lastUse = ++m_tintUses;
+        return found->image;
     }
     QImage image = Tint(Render(source, size, naturalWidth, naturalHeight), tint, level);
-    if (m_tinted.size() == kKeptTints)
-        m_tinted.erase(m_tinted.begin());
-    m_tinted.push_back({source, size, tint, level, image});
+    Tinted kept{source, size, tint, level, image, ++m_tintUses};
+    if (m_tinted.size() < kKeptTints)
+        m_tinted.push_back(std::move(kept));
+    else
+        *std::min_element(m_tinted.begin(), m_tinted.end(),
+                          [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; }) = std::move(kept);
     return image;
 }
 

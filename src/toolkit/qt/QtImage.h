@@ -40,6 +40,7 @@ private:
         uint32_t tint = 0;
         int level = 0;
         QImage image;
+        uint64_t lastUse = 0;
     };
     static constexpr size_t kKeptRenderings = 32;
     // A keyboard's column wave shows a few dozen colours on a few key sizes at once.
@@ -47,5 +48,6 @@ private:
     QImage RenderAnew(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const;
     static QImage Tint(const QImage& rendered, uint32_t tint, int level);
     mutable std::vector<Rendered> m_rendered; // newest last; UI thread only
-    mutable std::vector<Tinted> m_tinted;     // newest last; UI thread only
+    mutable std::vector<Tinted> m_tinted;     // the least recently used goes first; UI thread only
+    mutable uint64_t m_tintUses = 0;
 };

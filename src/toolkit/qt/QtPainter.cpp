@@ -2,6 +2,7 @@
 
 #include "toolkit/qt/QtFontMetrics.h"
 #include "toolkit/qt/QtImage.h"
+#include "toolkit/qt/QtLayerCache.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -55,8 +56,8 @@ void DrawTiled(QPainter& painter, const CQtImage& data, const TImageInfo& image,
 
 } // namespace
 
-CQtPainter::CQtPainter(QPainter& painter, const QRegion& dirty)
-    : m_painter(painter), m_dirty(dirty.begin(), dirty.end()), m_clips{dirty.boundingRect()}
+CQtPainter::CQtPainter(QPainter& painter, const QRegion& dirty, CQtLayerCache* layers)
+    : m_painter(painter), m_layers(layers), m_dirty(dirty.begin(), dirty.end()), m_clips{dirty.boundingRect()}
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -214,6 +215,41 @@ void CQtPainter::DrawImage(const TImageInfo& image, const TImageDraw& how)
         }
     }
     m_painter.restore();
+}
+
+void CQtPainter::DrawLayer(const void* owner, const RECT& rc, bool stale, const std::function<void(IPainter&)>& paint)
+{
+    if (!m_layers) {
+        paint(*this);
+        return;
+    }
+    const QRect rect = ToQRect(rc);
+    const qreal ratio = m_painter.device()->devicePixelRatioF();
+    const QImage* kept = stale ? nullptr : m_layers->Find(owner, rect, ratio);
+    if (!kept)
+        kept = &m_layers->Keep(owner, rect, PaintLayer(rect, ratio, paint));
+    // An opaque copy: no clip and no blending needed.
+    const QRect area = rect.intersected(m_clips.back());
+    m_painter.setClipping(false);
+    for (const QRect& dirty : m_dirty) {
+        const QRect part = dirty.intersected(area);
+        if (!part.isEmpty())
+            m_painter.drawImage(QRectF(part), *kept,
+                                QRectF(QPointF(part.topLeft() - rect.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
+}
+
+QImage CQtPainter::PaintLayer(const QRect& rect, qreal ratio, const std::function<void(IPainter&)>& paint)
+{
+    QImage image((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    // Black as the window is under everything it paints.
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(-rect.topLeft());
+    CQtPainter layer(painter, QRegion(rect));
+    paint(layer);
+    return image;
 }
 
 void CQtPainter::PushClip(const RECT& rc)

@@ -2,11 +2,13 @@
 
 #include "toolkit/Painter.h"
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 
 #include <vector>
 
+class CQtLayerCache;
 class QPainter;
 
 // The toolkit's painter on a QPainter: antialiased shapes, text in pixel-sized fonts and
@@ -17,7 +19,8 @@ class QPainter;
 // rectangles sends every blend through span functions that Qt splits over its thread pool).
 class CQtPainter : public IPainter {
 public:
-    CQtPainter(QPainter& painter, const QRegion& dirty);
+    // layers keeps the window's backdrops; without it each backdrop is painted where it is drawn.
+    CQtPainter(QPainter& painter, const QRegion& dirty, CQtLayerCache* layers = nullptr);
 
     void FillRect(const RECT& rc, DWORD argb) override;
     void FillRoundRect(const RECT& rc, int radius, DWORD argb) override;
@@ -32,13 +35,16 @@ public:
     void PushClip(const RECT& rc) override;
     void PopClip() override;
     bool NeedsPaint(const RECT& rc) const override;
+    void DrawLayer(const void* owner, const RECT& rc, bool stale, const std::function<void(IPainter&)>& paint) override;
 
 private:
     // Runs draw once for each dirty rectangle that meets bounds, clipped to that rectangle.
     template <typename Draw>
     void InEachDirtyPart(const QRect& bounds, Draw&& draw);
+    static QImage PaintLayer(const QRect& rect, qreal ratio, const std::function<void(IPainter&)>& paint);
 
     QPainter& m_painter;
+    CQtLayerCache* m_layers;
     std::vector<QRect> m_dirty;
     std::vector<QRect> m_clips; // the pushed clips, each within the one before
 };

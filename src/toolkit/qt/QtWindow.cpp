@@ -3,6 +3,7 @@
 #include "platform/FocusedWindowCapture.h"
 #include "toolkit/WindowWnd.h"
 #include "toolkit/qt/QtIcon.h"
+#include "toolkit/qt/QtLayerCache.h"
 #include "toolkit/qt/QtPainter.h"
 #include "toolkit/UIParse.h"
 
@@ -103,7 +104,7 @@ protected:
         // One walk of the controls over the dirty spots themselves (the lights of a preview
         // lie far apart: the rectangle around them would be mostly unchanged picture).
         const QRegion& region = event->region();
-        CQtPainter adapter(painter, region);
+        CQtPainter adapter(painter, region, &m_layers);
         const QRect bounds = region.boundingRect();
         const RECT area{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
         adapter.FillRect(area, 0xFF000000);
@@ -200,6 +201,7 @@ private:
     }
 
     CWindowWnd* m_window;
+    CQtLayerCache m_layers;
 };
 
 CQtWindow::CQtWindow(CWindowWnd& window, CWindowWnd* owner, DWORD style, DWORD exStyle, const RECT& rc)
