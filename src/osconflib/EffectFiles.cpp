@@ -17,7 +17,10 @@ std::string LibraryFolder()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&EffectFiles::Find), &info) == 0 || !info.dli_fname)
         return "";
-    return std::filesystem::path(info.dli_fname).parent_path().string();
+    // A library loaded by a relative path is named so; the sound server's loader needs the whole path.
+    std::error_code error;
+    const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
+    return error ? "" : library.parent_path().string();
 }
 
 } // namespace
@@ -25,10 +28,10 @@ std::string LibraryFolder()
 EffectFiles EffectFiles::Find()
 {
     EffectFiles files;
-    const std::string denoiser = LibraryFolder() + "/" + kDenoiserFile;
+    const std::string filters = LibraryFolder() + "/" + kFiltersFile;
     std::error_code error;
-    if (std::filesystem::is_regular_file(denoiser, error))
-        files.denoiser = denoiser;
+    if (std::filesystem::is_regular_file(filters, error))
+        files.filters = filters;
     HeadResponses head;
     const std::string folder = platform::Folders::RuntimeFolder() + "/head-responses";
     if (head.Load(HeadResponses::kDefaultSet) && head.Write(folder))

@@ -78,12 +78,12 @@ std::vector<EffectGraph::Filter> EffectGraph::MicrophoneFilters(const EffectSett
 {
     std::vector<Filter> filters;
     // Noise first: the voice changer would smear it into the voice.
-    if (settings.noiseCancelling && !files.denoiser.empty())
-        filters.push_back({"denoise", "ladspa", files.denoiser, kDenoiserLabel, "Input", "Output",
+    if (settings.noiseCancelling && !files.filters.empty())
+        filters.push_back({"denoise", "ladspa", files.filters, kDenoiserLabel, "Input", "Output",
                            {{"denoise:Suppression (dB)", kNoiseSuppression}}});
-    if (settings.voiceChanger) {
+    if (settings.voiceChanger && !files.filters.empty()) {
         const VoiceType& voice = kVoiceTypes[settings.voiceType];
-        filters.push_back({"voice", "ladspa", kPitchShifterPlugin, kPitchShifterLabel, "Input", "Output",
+        filters.push_back({"voice", "ladspa", files.filters, kPitchShifterLabel, "Input", "Output",
                            {{"voice:Semitones", static_cast<float>(voice.semitones)},
                             {"voice:Formant Preserving", voice.keepFormants ? 1.0f : 0.0f}}});
     }

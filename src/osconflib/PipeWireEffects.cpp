@@ -296,12 +296,10 @@ int32_t PipeWireEffects::UnavailableEffects() const
     int32_t unavailable = 0;
     if (m_connection->files.headResponses.empty())
         unavailable |= kFeatureSurround;
-    if (m_connection->files.denoiser.empty())
-        unavailable |= kFeatureNoiseCancelling;
+    if (m_connection->files.filters.empty())
+        unavailable |= kFeatureNoiseCancelling | kFeatureVoiceChanger;
     if (!LadspaPluginInstalled(EffectGraph::kReverbPlugin))
         unavailable |= kFeatureReverb;
-    if (!LadspaPluginInstalled(EffectGraph::kPitchShifterPlugin))
-        unavailable |= kFeatureVoiceChanger;
     return unavailable;
 }
 

@@ -1,4 +1,4 @@
-#include "osconflib/denoiser/SpeexDenoiser.h"
+#include "osconflib/ladspa/SpeexDenoiser.h"
 
 #include <speex/speex_preprocess.h>
 
