@@ -22,21 +22,21 @@ std::ostringstream ClassicStream()
 } // namespace
 
 std::vector<EffectGraph::Filter> EffectGraph::EqualiserFilters(const EffectSettings& settings,
-                                                               const std::string& prefix)
+                                                               const std::string& prefix, const EffectFiles& files)
 {
     std::vector<Filter> filters;
     for (int band = 0; band < kBandCount; ++band) {
         const std::string name = prefix + "eq_" + std::to_string(band + 1);
-        // "Off" is every band at 0 dB. A band at 0 dB with Q 0 is the plain identity filter
-        // (the limit of the peaking filter at Q 0 is a gain of 0 dB), so its sound passes bit
-        // for bit. The two change in the order that never leaves a band at Q 0 with a gain
-        // between them.
+        // "Off" is every band at 0 dB, where a band passes its sound untouched.
         const float gain = settings.equaliser ? static_cast<float>(settings.bands[band]) : 0.0f;
-        const Control q = {name + ":Q", gain == 0.0f ? 0.0f : kBandQ};
-        const Control level = {name + ":Gain", gain};
-        Filter filter = {name, "builtin", "", "bq_peaking", "In", "Out", {{name + ":Freq", kBandCentres[band]}}};
-        filter.controls.push_back(gain == 0.0f ? level : q);
-        filter.controls.push_back(gain == 0.0f ? q : level);
+        Filter filter = {name, "builtin", "", "bq_peaking", "In", "Out",
+                         {{name + ":Freq", kBandCentres[band]}, {name + ":Q", kBandQ}, {name + ":Gain", gain}}};
+        // Ours glides to a new gain without a click; the builtin jumps, where ours is missing.
+        if (!files.filters.empty()) {
+            filter.type = "ladspa";
+            filter.plugin = files.filters;
+            filter.label = kBandLabel;
+        }
         filters.push_back(filter);
     }
     return filters;
@@ -65,9 +65,9 @@ EffectGraph::Filter EffectGraph::ReverbFilter(const EffectSettings& settings, co
 }
 
 std::vector<EffectGraph::Filter> EffectGraph::ListeningFilters(const EffectSettings& settings,
-                                                               const std::string& prefix)
+                                                               const std::string& prefix, const EffectFiles& files)
 {
-    std::vector<Filter> filters = EqualiserFilters(settings, prefix);
+    std::vector<Filter> filters = EqualiserFilters(settings, prefix, files);
     if (settings.reverb)
         filters.push_back(ReverbFilter(settings, prefix));
     return filters;
@@ -126,7 +126,7 @@ EffectGraph::Graph EffectGraph::SurroundGraph(const EffectSettings& settings, co
     }
     for (const std::string& ear : ears) {
         graph.filters.push_back({"ear_" + ear, "builtin", "", "mixer", "In 1", "Out", {}});
-        AddSeries(graph, ListeningFilters(settings, ear + "_"), "ear_" + ear + ":Out");
+        AddSeries(graph, ListeningFilters(settings, ear + "_", files), "ear_" + ear + ":Out");
     }
     return graph;
 }
@@ -142,7 +142,7 @@ EffectGraph::Graph EffectGraph::Build(ChainKind kind, const EffectSettings& sett
         return SurroundGraph(settings, files);
     Graph graph;
     AddSeries(graph,
-              kind == ChainKind::Capture ? MicrophoneFilters(settings, files) : ListeningFilters(settings, ""), "");
+              kind == ChainKind::Capture ? MicrophoneFilters(settings, files) : ListeningFilters(settings, "", files), "");
     // Unnamed, the ends are every unlinked port; the builtin copy passes nothing with them named.
     if (!graph.filters.back().moreOutputs) {
         graph.inputs.clear();

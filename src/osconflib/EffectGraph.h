@@ -50,6 +50,8 @@ public:
         {12, false},  // 3 cartoon: an octave up, the timbre of a small one
     }};
 
+    // The equaliser's band in the effects' plugin file: a peaking filter that glides to a new gain.
+    static constexpr const char* kBandLabel = "qv742_peaking";
     // The noise suppressor's most lowering of steady noise, in dB.
     static constexpr float kNoiseSuppression = -30.0f;
     static constexpr const char* kDenoiserLabel = "qv742_denoiser";
@@ -135,8 +137,10 @@ private:
     static Graph Build(ChainKind kind, const EffectSettings& settings, const EffectFiles& files);
     static Graph SurroundGraph(const EffectSettings& settings, const EffectFiles& files);
     // The filters of one ear or channel after the sound is in its place, names prefixed.
-    static std::vector<Filter> ListeningFilters(const EffectSettings& settings, const std::string& prefix);
-    static std::vector<Filter> EqualiserFilters(const EffectSettings& settings, const std::string& prefix);
+    static std::vector<Filter> ListeningFilters(const EffectSettings& settings, const std::string& prefix,
+                                                const EffectFiles& files);
+    static std::vector<Filter> EqualiserFilters(const EffectSettings& settings, const std::string& prefix,
+                                                const EffectFiles& files);
     static Filter ReverbFilter(const EffectSettings& settings, const std::string& prefix);
     static std::vector<Filter> MicrophoneFilters(const EffectSettings& settings, const EffectFiles& files);
     // Links filters in series, the first's input and the last's output as the graph's end.

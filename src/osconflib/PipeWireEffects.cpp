@@ -19,8 +19,9 @@ namespace osconf {
 
 namespace {
 
-// Room for the named controls of one parameter set.
-constexpr size_t kParamBytes = 4096;
+// Room for the named controls of one parameter set: with surround, two ears' equalisers and
+// rooms.
+constexpr size_t kParamBytes = 16384;
 
 std::string DictValue(const spa_dict* props, const char* key)
 {

@@ -1,3 +1,4 @@
+#include "osconflib/ladspa/PeakingBand.h"
 #include "osconflib/ladspa/PitchShifter.h"
 #include "osconflib/ladspa/SpeexDenoiser.h"
 
@@ -5,9 +6,9 @@
 
 #include <array>
 
-// The microphone's own filters as LADSPA plugins, so PipeWire's filter-chain runs them in the
-// microphone's chain like any other: the noise suppressor (index 0) and the voice changer's
-// pitch shifter (index 1). Each has one audio input and output, its controls, and the delay it
+// The effects' own filters as LADSPA plugins, so PipeWire's filter-chain runs them in the
+// chains like any other: the microphone's noise suppressor (index 0) and the voice changer's
+// pitch shifter (index 1); and the equaliser's band (index 2), which glides to a new gain. Each has one audio input and output, its controls, and the delay it
 // adds on its "latency" port.
 namespace {
 
@@ -28,6 +29,11 @@ void Apply(osconf::SpeexDenoiser& denoiser, LADSPA_Data* const* controls)
 void Apply(osconf::PitchShifter& shifter, LADSPA_Data* const* controls)
 {
     shifter.SetVoice(*controls[0], *controls[1] >= 0.5f);
+}
+
+void Apply(osconf::PeakingBand& band, LADSPA_Data* const* controls)
+{
+    band.Set(*controls[0], *controls[1], *controls[2]);
 }
 
 // A filter's instance with its ports; Filter takes its controls in Apply.
@@ -63,6 +69,7 @@ struct Instance {
 
 using DenoiserInstance = Instance<osconf::SpeexDenoiser, 1>;
 using PitchInstance = Instance<osconf::PitchShifter, 2>;
+using BandInstance = Instance<osconf::PeakingBand, 3>;
 
 const LADSPA_PortDescriptor kDenoiserPorts[] = {kAudioIn, kAudioOut, kControlOut, kControlIn};
 const char* const kDenoiserPortNames[] = {"Input", "Output", "latency", "Suppression (dB)"};
@@ -76,6 +83,15 @@ const LADSPA_PortRangeHint kPitchHints[] = {{0, 0, 0},
                                             {0, 0, 0},
                                             {kBounded | LADSPA_HINT_DEFAULT_0 | LADSPA_HINT_INTEGER, -12.0f, 12.0f},
                                             {LADSPA_HINT_TOGGLED | LADSPA_HINT_DEFAULT_0, 0.0f, 1.0f}};
+
+const LADSPA_PortDescriptor kBandPorts[] = {kAudioIn, kAudioOut, kControlOut, kControlIn, kControlIn, kControlIn};
+const char* const kBandPortNames[] = {"In", "Out", "latency", "Freq", "Q", "Gain"};
+const LADSPA_PortRangeHint kBandHints[] = {{0, 0, 0},
+                                           {0, 0, 0},
+                                           {0, 0, 0},
+                                           {kBounded | LADSPA_HINT_DEFAULT_MIDDLE, 1.0f, 24000.0f},
+                                           {kBounded | LADSPA_HINT_DEFAULT_1, 0.01f, 10.0f},
+                                           {kBounded | LADSPA_HINT_DEFAULT_0, -24.0f, 24.0f}};
 
 template <typename Kind>
 constexpr LADSPA_Descriptor Describe(const char* label, const char* name, const LADSPA_PortDescriptor* ports,
@@ -103,12 +119,14 @@ constexpr LADSPA_Descriptor Describe(const char* label, const char* name, const 
             .cleanup = Kind::Cleanup};
 }
 
-const std::array<LADSPA_Descriptor, 2> kDescriptors = {
+const std::array<LADSPA_Descriptor, 3> kDescriptors = {
     Describe<DenoiserInstance>("qv742_denoiser", "QV742 microphone noise suppressor (speexdsp)", kDenoiserPorts,
                                kDenoiserPortNames, kDenoiserHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
     // The engine may allocate while it runs: not hard real-time.
     Describe<PitchInstance>("qv742_pitch", "QV742 low-delay voice pitch shifter (Rubber Band)", kPitchPorts,
                             kPitchPortNames, kPitchHints, 0),
+    Describe<BandInstance>("qv742_peaking", "QV742 equaliser band (gliding peaking filter)", kBandPorts,
+                           kBandPortNames, kBandHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
 };
 
 } // namespace
