@@ -13,6 +13,8 @@ using RubberBand::RubberBandStretcher;
 
 // The largest period the sound server runs (8192 frames) in one call.
 constexpr size_t kMaxPeriod = 8192;
+// Room for what the engine gives ahead of the periods: far more than its delay.
+constexpr size_t kReadyRoom = 8 * kMaxPeriod;
 
 RubberBandStretcher::Options FormantOption(bool keepFormants)
 {
@@ -29,6 +31,7 @@ PitchShifter::PitchShifter(unsigned long sampleRate)
 {
     m_stretcher->setMaxProcessSize(kMaxPeriod);
     m_given.resize(kMaxPeriod);
+    m_ready.resize(kReadyRoom);
 }
 
 PitchShifter::~PitchShifter() = default;
@@ -51,7 +54,8 @@ size_t PitchShifter::Latency() const
 void PitchShifter::Reset()
 {
     m_stretcher->reset();
-    m_ready.clear();
+    m_readAt = 0;
+    m_readyCount = 0;
     m_latency = 0;
 }
 
@@ -65,18 +69,48 @@ void PitchShifter::Process(const float* input, float* output, unsigned long coun
         done += part;
     }
     for (int available = m_stretcher->available(); available > 0; available = m_stretcher->available()) {
-        m_given.resize(std::max(m_given.size(), static_cast<size_t>(available)));
         float* channel = m_given.data();
-        const size_t got = m_stretcher->retrieve(&channel, static_cast<size_t>(available));
-        m_ready.insert(m_ready.end(), m_given.begin(), m_given.begin() + static_cast<long>(got));
+        const size_t got = m_stretcher->retrieve(&channel, std::min(m_given.size(), static_cast<size_t>(available)));
+        Push(m_given.data(), got);
     }
-    if (m_ready.size() < count) {
-        const size_t missing = count - m_ready.size();
-        m_ready.insert(m_ready.begin(), missing, 0.0f);
+    if (m_readyCount < count) {
+        const size_t missing = count - m_readyCount;
+        Delay(missing);
         m_latency += missing;
     }
-    std::copy_n(m_ready.begin(), count, output);
-    m_ready.erase(m_ready.begin(), m_ready.begin() + count);
+    Pop(output, count);
+}
+
+void PitchShifter::Push(const float* samples, size_t count)
+{
+    // More than the ring holds never comes: the engine gives what it was given, give or take
+    // its window. Should it, the oldest samples make room.
+    for (size_t i = 0; i < count; ++i) {
+        if (m_readyCount == m_ready.size()) {
+            m_readAt = (m_readAt + 1) % m_ready.size();
+            --m_readyCount;
+        }
+        m_ready[(m_readAt + m_readyCount) % m_ready.size()] = samples[i];
+        ++m_readyCount;
+    }
+}
+
+void PitchShifter::Pop(float* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = m_ready[m_readAt];
+        m_readAt = (m_readAt + 1) % m_ready.size();
+    }
+    m_readyCount -= count;
+}
+
+void PitchShifter::Delay(size_t count)
+{
+    count = std::min(count, m_ready.size() - m_readyCount);
+    m_readAt = (m_readAt + m_ready.size() - count) % m_ready.size();
+    for (size_t i = 0; i < count; ++i)
+        m_ready[(m_readAt + i) % m_ready.size()] = 0.0f;
+    m_readyCount += count;
 }
 
 } // namespace osconf

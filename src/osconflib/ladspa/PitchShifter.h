@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -32,8 +31,17 @@ public:
 
 private:
     std::unique_ptr<RubberBand::RubberBandStretcher> m_stretcher;
+    void Push(const float* samples, size_t count);
+    void Pop(float* samples, size_t count);
+    // Puts count samples of silence before what is ready.
+    void Delay(size_t count);
+
     std::vector<float> m_given; // what the engine gives in one retrieval
-    std::deque<float> m_ready;  // what the engine gave and no period took yet
+    // What the engine gave and no period took yet: a ring of fixed size, as the sound server's
+    // thread must not allocate.
+    std::vector<float> m_ready;
+    size_t m_readAt = 0;
+    size_t m_readyCount = 0;
     size_t m_latency = 0;
     float m_semitones = 0.0f;
     bool m_keepFormants = false;

@@ -16,7 +16,7 @@ constexpr float kFullScale = 32767.0f;
 
 SpeexDenoiser::SpeexDenoiser(unsigned long sampleRate) : m_sampleRate(sampleRate)
 {
-    const unsigned long frame = std::max(sampleRate / 100, 16ul);
+    const unsigned long frame = std::max(sampleRate / 200, 16ul);
     m_frame.assign(frame, 0);
     m_previous.assign(frame, 0.0f);
     Reset();

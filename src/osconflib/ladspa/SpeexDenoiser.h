@@ -10,7 +10,7 @@ namespace osconf {
 
 // Steady noise taken out of one channel of voice by speexdsp's preprocessor (spectral
 // subtraction against a running noise estimate). The preprocessor works on whole frames of
-// 10 ms, so the voice comes out one frame late: each sample in gives the sample of a frame ago.
+// 5 ms, so the voice comes out one frame late: each sample in gives the sample of a frame ago.
 class SpeexDenoiser {
 public:
     explicit SpeexDenoiser(unsigned long sampleRate);
