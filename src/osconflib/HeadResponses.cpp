@@ -94,7 +94,10 @@ bool HeadResponses::Load(const std::string& path)
     if (platform::FileAccess::ReadWhole(path, kMaxSetBytes, platform::FileAccess::Links::FollowOutsideUserFolders,
                                         bytes) != platform::FileAccess::ReadStatus::Read)
         return false;
-    return Parse(bytes);
+    if (Parse(bytes))
+        return true;
+    m_horizontal.clear();
+    return false;
 }
 
 // The layout: magic, rate (u32), sample type (u8: 0 16-bit, 1 24-bit), channel type (u8: 0 left
