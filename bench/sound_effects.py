@@ -34,6 +34,7 @@ BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 RATE = 48000
 SINK, SOURCE = "qv742-headset-output", "qv742-headset-microphone"
 EFFECT_SINK, EFFECT_MIC = "qv742-effects-sink", "qv742-effects-microphone"
+MIC_INPUT = "qv742-effects-microphone-input"
 RUN_SECONDS = 10
 
 
@@ -164,6 +165,21 @@ def delay_ms(server, folder, play_links, record_links):
     return 1000.0 * (first(left) - first(right)) / RATE
 
 
+def dumped(node):
+    return subprocess.run(["pw-dump", node], capture_output=True, text=True).stdout
+
+
+def microphone_cpu_percent(server, mono):
+    """Speaks noise into the microphone's stand-in while a recorder takes what the chain gives."""
+    recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    percent = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
+                                                                  SOURCE + ":input_MONO")]))
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait()
+    return percent
+
+
 def data_offset(path):
     with open(path, "rb") as file:
         head = file.read(4096)
@@ -253,51 +269,33 @@ def main():
         print("microphone chain delay (voice changer off): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_MAGICVOICE", 1)
         library.write("capture", "MagicVoice_Selection", 0)
-        server.wait(lambda: "voice:" in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
-                                                         capture_output=True, text=True).stdout)
-        recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        voice = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
-                                                                    SOURCE + ":input_MONO")]))
-        recorder.send_signal(signal.SIGINT)
-        recorder.wait()
+        server.wait(lambda: "voice:" in dumped(MIC_INPUT))
+        voice = microphone_cpu_percent(server, mono)
         print("microphone, voice changer, 48 kHz mono: %.2f %% of one core" % voice)
         print("every effect (playback + microphone): %.2f %% of one core" % (every + voice))
-        print("playback chain delay: %.1f ms" % delay_ms(
-            server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
-                             ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
-            [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
-             (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
+        # The left channel through the chain, the right straight past it.
+        playback_delay_args = (server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
+                                                ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
+                               [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
+                                (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")])
+        print("playback chain delay: %.1f ms" % delay_ms(*playback_delay_args))
         print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_ENC_LFX", 1)
-        server.wait(lambda: "denoise:" in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
-                                                           capture_output=True, text=True).stdout)
-        recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        microphone = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
-                                                                         SOURCE + ":input_MONO")]))
-        recorder.send_signal(signal.SIGINT)
-        recorder.wait()
+        server.wait(lambda: "denoise:" in dumped(MIC_INPUT))
+        microphone = microphone_cpu_percent(server, mono)
         print("microphone, noise cancelling and voice changer: %.2f %% of one core" % microphone)
         print("microphone chain delay (noise cancelling and voice changer): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_MAGICVOICE", 0)
-        server.wait(lambda: "voice:" not in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
-                                                             capture_output=True, text=True).stdout)
+        server.wait(lambda: "voice:" not in dumped(MIC_INPUT))
         print("microphone chain delay (noise cancelling alone): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("playback", "VirtualSurroundEffectControl", 1)
-        server.wait(lambda: "hrir_" in subprocess.run(["pw-dump", EFFECT_SINK], capture_output=True,
-                                                        text=True).stdout
-                    or EFFECT_SINK + ":playback_RL" in subprocess.run(["pw-link", "-i"], capture_output=True,
-                                                                      text=True).stdout)
+        server.wait(lambda: EFFECT_SINK + ":playback_RL" in subprocess.run(["pw-link", "-i"], capture_output=True,
+                                                                           text=True).stdout)
         server.wait(lambda: server.linked("qv742-effects-output:output_FL", SINK + ":playback_FL"))
         surround = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
         print("playback, surround, equaliser and room effect: %.2f %% of one core" % surround)
         print("every effect (playback with surround + microphone): %.2f %% of one core" % (surround + microphone))
-        print("playback chain delay (surround on): %.1f ms" % delay_ms(
-            server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
-                             ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
-            [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
-             (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
+        print("playback chain delay (surround on): %.1f ms" % delay_ms(*playback_delay_args))
     finally:
         # The chains' thread goes before the server and the interpreter.
         if library:
