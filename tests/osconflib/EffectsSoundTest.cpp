@@ -87,7 +87,9 @@ protected:
                                     std::string(kMicrophoneInput) + ":input_MONO");
         })) << m_server->Logs();
         m_tones = m_server->Folder() + "/tones.wav";
-        std::vector<std::string> make = {kPython, Tones(), "make", m_tones, "2", "0.02"};
+        // Three seconds: the loudest second is measured, and one clear of a dropout of a busy
+        // machine's sound server is then at hand.
+        std::vector<std::string> make = {kPython, Tones(), "make", m_tones, "3", "0.02"};
         for (double centre : kCentres)
             make.push_back(std::to_string(centre));
         m_server->Tool(make);
