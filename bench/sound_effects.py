@@ -8,7 +8,12 @@ simulated headset (so the chains run on this process's PipeWire thread), then:
   process's CPU time, with the equaliser alone and with every playback effect on; the
   microphone chain likewise with the voice changer;
 - delay: plays a click through a chain and straight past it in one stream, records both in one
-  stream, and finds the click's offset between the two.
+  stream, and finds the click's offset between the two;
+- an equaliser change: moves the 1 kHz band while a 1 kHz tone plays through the chain, and
+  finds how long after the call the tone's level changes (an upper bound: the recording's file
+  is read at the call, and lags the sound by the recorder's buffers) and whether the change
+  clicks (the largest step from one sample to the next around the change against the largest
+  in the steady tone on either side: a click shows as a step above both).
 
     /usr/bin/python3 bench/sound_effects.py [build folder]
 """
@@ -29,6 +34,7 @@ BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 RATE = 48000
 SINK, SOURCE = "qv742-headset-output", "qv742-headset-microphone"
 EFFECT_SINK, EFFECT_MIC = "qv742-effects-sink", "qv742-effects-microphone"
+MIC_INPUT = "qv742-effects-microphone-input"
 RUN_SECONDS = 10
 
 
@@ -159,6 +165,77 @@ def delay_ms(server, folder, play_links, record_links):
     return 1000.0 * (first(left) - first(right)) / RATE
 
 
+def dumped(node):
+    return subprocess.run(["pw-dump", node], capture_output=True, text=True).stdout
+
+
+def microphone_cpu_percent(server, mono):
+    """Speaks noise into the microphone's stand-in while a recorder takes what the chain gives."""
+    recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    percent = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
+                                                                  SOURCE + ":input_MONO")]))
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait()
+    return percent
+
+
+def data_offset(path):
+    with open(path, "rb") as file:
+        head = file.read(4096)
+    at = head.find(b"data")
+    return at + 8 if at >= 0 else 44
+
+
+def equaliser_changes(server, library, folder, levels=(12, -12, 0)):
+    """Plays a 1 kHz tone through the playback chain and moves the 1 kHz band to each level
+    while it plays; for each change, the ms from the call to the level's change and the largest
+    sample step around it in dB against the steady tone's."""
+    tone = os.path.join(folder, "tone.wav")
+    tones.write_tones(tone, 2.5 + 1.5 * len(levels), 0.1, [1000])
+    recording = os.path.join(folder, "change.wav")
+    recorder = subprocess.Popen(["pw-record", "--target", SINK, "-P",
+                                 "{ stream.capture.sink = true node.name = qv742-bench-recorder }",
+                                 "--format", "f32", "--rate", str(RATE), "--channels", "2", recording],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server.wait(lambda: server.linked(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"))
+    player = subprocess.Popen(["pw-play", "--target", EFFECT_SINK, tone], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    time.sleep(2.0)
+    calls = []
+    for level in levels:
+        calls.append(os.path.getsize(recording))
+        library.write("playback", "EQ_Slider6", level)
+        time.sleep(1.5)
+    player.wait()
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait()
+    samples, _ = tones.read_samples(recording)
+    signal_ = samples[:, 0]
+    offset = data_offset(recording)
+    window = RATE // 200
+    results = []
+    for size in calls:
+        call = (size - offset) // 8
+        before = signal_[call - RATE // 2:call - RATE // 20]
+        base = np.sqrt(np.mean(before ** 2))
+        change = None
+        for start in range(call - RATE // 20, call + RATE, window):
+            rms = np.sqrt(np.mean(signal_[start:start + window] ** 2))
+            if abs(20 * np.log10(max(rms, 1e-12) / base)) > 1.0:
+                change = start
+                break
+        if change is None:
+            results.append((float("nan"), float("nan")))
+            continue
+        steps = np.abs(np.diff(signal_))
+        around = steps[change - RATE // 20:change + RATE // 20].max()
+        steady = max(steps[call - RATE // 2:call - RATE // 10].max(),
+                     steps[change + RATE // 5:change + RATE * 7 // 10].max())
+        results.append((1000.0 * (change - call) / RATE, 20 * np.log10(around / steady)))
+    return results
+
+
 def main():
     server = Server()
     library = None
@@ -169,6 +246,9 @@ def main():
         stereo, mono = noise_file(folder, 2), noise_file(folder, 1)
         idle = cpu_percent(server, lambda: time.sleep(3))
         print("idle, chains loaded: %.2f %% of one core" % idle)
+        for level, (ms, step) in zip((12, -12, 0), equaliser_changes(server, library, folder)):
+            print("equaliser: 1 kHz band to %+d dB heard %.1f ms after the call (at most); largest step "
+                  "around it %+.2f dB against the steady tone's" % (level, ms, step))
         library.write("playback", "Enable_EQ_GFX", 1)
         for band in range(1, 11):
             library.write("playback", "EQ_Slider%d" % band, 6 if band % 2 else -6)
@@ -189,22 +269,33 @@ def main():
         print("microphone chain delay (voice changer off): %.1f ms" % delay_ms(*mic_delay_args))
         library.write("capture", "Enable_MAGICVOICE", 1)
         library.write("capture", "MagicVoice_Selection", 0)
-        server.wait(lambda: "voice:" in subprocess.run(["pw-dump", "qv742-effects-microphone-input"],
-                                                         capture_output=True, text=True).stdout)
-        recorder = subprocess.Popen(["pw-record", "--target", EFFECT_MIC, "--channels", "1", os.devnull],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        voice = cpu_percent(server, lambda: play_into(None, mono, [("qv742-bench-player:output_MONO",
-                                                                    SOURCE + ":input_MONO")]))
-        recorder.send_signal(signal.SIGINT)
-        recorder.wait()
+        server.wait(lambda: "voice:" in dumped(MIC_INPUT))
+        voice = microphone_cpu_percent(server, mono)
         print("microphone, voice changer, 48 kHz mono: %.2f %% of one core" % voice)
         print("every effect (playback + microphone): %.2f %% of one core" % (every + voice))
-        print("playback chain delay: %.1f ms" % delay_ms(
-            server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
-                             ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
-            [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
-             (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")]))
+        # The left channel through the chain, the right straight past it.
+        playback_delay_args = (server, folder, [("qv742-bench-player:output_FL", EFFECT_SINK + ":playback_FL"),
+                                                ("qv742-bench-player:output_FR", SINK + ":playback_FR")],
+                               [(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"),
+                                (SINK + ":monitor_FR", "qv742-bench-recorder:input_FR")])
+        print("playback chain delay: %.1f ms" % delay_ms(*playback_delay_args))
         print("microphone chain delay (voice changer on): %.1f ms" % delay_ms(*mic_delay_args))
+        library.write("capture", "Enable_ENC_LFX", 1)
+        server.wait(lambda: "denoise:" in dumped(MIC_INPUT))
+        microphone = microphone_cpu_percent(server, mono)
+        print("microphone, noise cancelling and voice changer: %.2f %% of one core" % microphone)
+        print("microphone chain delay (noise cancelling and voice changer): %.1f ms" % delay_ms(*mic_delay_args))
+        library.write("capture", "Enable_MAGICVOICE", 0)
+        server.wait(lambda: "voice:" not in dumped(MIC_INPUT))
+        print("microphone chain delay (noise cancelling alone): %.1f ms" % delay_ms(*mic_delay_args))
+        library.write("playback", "VirtualSurroundEffectControl", 1)
+        server.wait(lambda: EFFECT_SINK + ":playback_RL" in subprocess.run(["pw-link", "-i"], capture_output=True,
+                                                                           text=True).stdout)
+        server.wait(lambda: server.linked("qv742-effects-output:output_FL", SINK + ":playback_FL"))
+        surround = cpu_percent(server, lambda: play_into(EFFECT_SINK, stereo))
+        print("playback, surround, equaliser and room effect: %.2f %% of one core" % surround)
+        print("every effect (playback with surround + microphone): %.2f %% of one core" % (surround + microphone))
+        print("playback chain delay (surround on): %.1f ms" % delay_ms(*playback_delay_args))
     finally:
         # The chains' thread goes before the server and the interpreter.
         if library:

@@ -22,6 +22,7 @@ endforeach()
 # The headset's sound library in the program folder's "SDK" folder, where the program loads it.
 if(TARGET osConfLib)
   install(TARGETS osConfLib LIBRARY DESTINATION share/qv742-core/SDK)
+  install(TARGETS qv742_filters LIBRARY DESTINATION share/qv742-core/SDK)
 endif()
 
 # udev/: the rule again, where the program finds it to tell the user how to install it.

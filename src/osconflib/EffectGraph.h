@@ -1,5 +1,6 @@
 #pragma once
 
+#include "osconflib/EffectFiles.h"
 #include "osconflib/EffectSettings.h"
 
 #include <array>
@@ -11,13 +12,15 @@ namespace osconf {
 
 // The two chains the effects run in.
 enum class ChainKind {
-    Playback, // the applications' sound on its way to the headset: equaliser, room effect
-    Capture,  // the headset's microphone on its way to the applications: voice changer
+    Playback, // the applications' sound on its way to the headset: surround, equaliser, room effect
+    Capture,  // the headset's microphone on its way to the applications: noise suppressor, voice changer
 };
 
 // A chain as PipeWire's filter-chain module builds it: filters in series between a stream that
 // takes the sound and one that gives it on. Each channel runs its own copy of the filters; the
-// controls are shared.
+// controls are shared. With surround on the playback chain takes eight channels and is one
+// graph: each loudspeaker's channel convolved with the head's responses for each ear, the two
+// ears mixed, then each ear's own equaliser and room.
 //
 // Playback: the sink "qv742-effects-sink" (what applications play into) -> filters -> the
 // headset's output. Capture: the headset's microphone -> filters -> the source
@@ -47,9 +50,14 @@ public:
         {12, false},  // 3 cartoon: an octave up, the timbre of a small one
     }};
 
-    // Rubber Band's real-time pitch shifter (rubberband-ladspa), one channel.
-    static constexpr const char* kPitchShifterPlugin = "ladspa-rubberband";
-    static constexpr const char* kPitchShifterLabel = "rubberband-pitchshifter-mono";
+    // The equaliser's band in the effects' plugin file: a peaking filter that glides to a new gain.
+    static constexpr const char* kBandLabel = "qv742_peaking";
+    // The noise suppressor's most lowering of steady noise, in dB.
+    static constexpr float kNoiseSuppression = -30.0f;
+    static constexpr const char* kDenoiserLabel = "qv742_denoiser";
+
+    // Rubber Band's real-time pitch shifter with the least delay, in the microphone's plugin file.
+    static constexpr const char* kPitchShifterLabel = "qv742_pitch";
 
     // GVerb (swh-plugins): a room of a size in metres with a reverberation time.
     static constexpr const char* kReverbPlugin = "gverb_1216";
@@ -89,12 +97,13 @@ public:
     // fed from or feeding the headset's node named target. The chain's own end takes priority
     // (a session manager's "priority.session") so that it is picked wherever the headset's
     // node itself would be.
-    static std::string Arguments(ChainKind kind, const EffectSettings& settings, const std::string& target,
-                                 int priority);
+    // files: where the noise suppressor and the head responses are.
+    static std::string Arguments(ChainKind kind, const EffectSettings& settings, const EffectFiles& files,
+                                 const std::string& target, int priority);
     // The filters and plugins of the chain for settings; a chain is loaded anew when it changes.
-    static std::string Topology(ChainKind kind, const EffectSettings& settings);
+    static std::string Topology(ChainKind kind, const EffectSettings& settings, const EffectFiles& files);
     // The controls' values for settings, by the names the module knows them by.
-    static std::vector<Control> Controls(ChainKind kind, const EffectSettings& settings);
+    static std::vector<Control> Controls(ChainKind kind, const EffectSettings& settings, const EffectFiles& files);
     // The chain's node that takes the controls: the module shows and takes them on the stream that
     // feeds the filters.
     static const char* ControlNode(ChainKind kind);
@@ -110,14 +119,34 @@ private:
         std::vector<Control> controls;
         // The filter has more outputs than the chain uses: the chain's ends are named.
         bool moreOutputs = false;
+        std::string config = ""; // a builtin's configuration, as the module reads it
+    };
+    struct Link {
+        std::string output;
+        std::string input;
+    };
+    // The filters, how they are linked, and the graph's ends where they are named.
+    struct Graph {
+        std::vector<Filter> filters;
+        std::vector<Link> links;
+        std::vector<std::string> inputs;
+        std::vector<std::string> outputs;
     };
 
-    static std::vector<Filter> Filters(ChainKind kind, const EffectSettings& settings);
-    static std::vector<Filter> EqualiserFilters(const EffectSettings& settings);
-    static Filter ReverbFilter(const EffectSettings& settings);
-    static std::vector<Filter> MicrophoneFilters(const EffectSettings& settings);
+    static bool Surround(ChainKind kind, const EffectSettings& settings, const EffectFiles& files);
+    static Graph Build(ChainKind kind, const EffectSettings& settings, const EffectFiles& files);
+    static Graph SurroundGraph(const EffectSettings& settings, const EffectFiles& files);
+    // The filters of one ear or channel after the sound is in its place, names prefixed.
+    static std::vector<Filter> ListeningFilters(const EffectSettings& settings, const std::string& prefix,
+                                                const EffectFiles& files);
+    static std::vector<Filter> EqualiserFilters(const EffectSettings& settings, const std::string& prefix,
+                                                const EffectFiles& files);
+    static Filter ReverbFilter(const EffectSettings& settings, const std::string& prefix);
+    static std::vector<Filter> MicrophoneFilters(const EffectSettings& settings, const EffectFiles& files);
+    // Links filters in series, the first's input and the last's output as the graph's end.
+    static void AddSeries(Graph& graph, std::vector<Filter> series, const std::string& from);
     static std::string FilterText(const Filter& filter);
-    static std::string StreamsText(ChainKind kind, const std::string& target, int priority);
+    static std::string StreamsText(ChainKind kind, bool surround, const std::string& target, int priority);
     static std::string Quoted(const std::string& text);
 };
 

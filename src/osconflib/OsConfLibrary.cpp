@@ -183,22 +183,35 @@ int OsConfLibrary::Write(const PropertyInfo& property, const void* bytes)
         return MixerProperties(*m_mixer).Write(property, value);
     if (value.AsInteger() < property.minimum || value.AsInteger() > property.maximum)
         return OSCONF_RESULT_BAD_VALUE;
-    int result = m_store->SetInteger(property.device, property.name, value.AsInteger());
+    std::vector<Change> changes = {{property.device, std::string(property.name), value.AsInteger()}};
     // The program turns the equaliser on with a preset or a custom curve, never with one band:
     // a band moved on a fresh store would not be heard. A band moved off 0 turns it on too.
-    if (result == OSCONF_RESULT_OK && property.name.starts_with("EQ_Slider") && value.AsInteger() != 0 &&
+    if (property.name.starts_with("EQ_Slider") && value.AsInteger() != 0 &&
         m_store->Integer(DeviceRole::Playback, "Enable_EQ_GFX") != 1)
-        result = m_store->SetInteger(DeviceRole::Playback, "Enable_EQ_GFX", 1);
-    if (result == OSCONF_RESULT_OK)
+        changes.push_back({DeviceRole::Playback, "Enable_EQ_GFX", 1});
+    // Heard first: each store write waits for the disk, longer than a change may take to be heard.
+    if (m_effects)
+        m_effects->Apply(StoredEffects(changes));
+    int result = OSCONF_RESULT_OK;
+    for (const Change& change : changes) {
+        if (result == OSCONF_RESULT_OK)
+            result = m_store->SetInteger(change.device, change.name, change.value);
+    }
+    // What is heard follows what is kept.
+    if (result != OSCONF_RESULT_OK)
         ApplyEffects();
     return result;
 }
 
-EffectSettings OsConfLibrary::StoredEffects() const
+EffectSettings OsConfLibrary::StoredEffects(const std::vector<Change>& changes) const
 {
-    auto stored = [this](DeviceRole device, std::string_view name) {
+    auto stored = [&](DeviceRole device, std::string_view name) {
         const PropertyInfo* property = FindProperty(name);
         std::optional<int32_t> value = m_store->Integer(device, name);
+        for (const Change& change : changes) {
+            if (change.device == device && change.name == name)
+                value = change.value;
+        }
         // What reads as not set counts as off.
         return value && *value >= property->minimum && *value <= property->maximum ? *value : 0;
     };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace osconf {
 
@@ -51,8 +52,15 @@ private:
     int Read(const PropertyInfo& property, void* buffer);
     int ReadText(const PropertyInfo& property, std::u16string& text);
     int Write(const PropertyInfo& property, const void* bytes);
-    // The effects' settings as the store holds them, handed to where they are heard.
-    EffectSettings StoredEffects() const;
+    // A value on its way to the store.
+    struct Change {
+        DeviceRole device;
+        std::string name;
+        int32_t value;
+    };
+    // The effects' settings as the store holds them with changes laid over, handed to where
+    // they are heard.
+    EffectSettings StoredEffects(const std::vector<Change>& changes = {}) const;
     void ApplyEffects();
 
     std::unique_ptr<PropertyStore> m_store;

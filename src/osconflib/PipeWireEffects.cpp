@@ -19,8 +19,9 @@ namespace osconf {
 
 namespace {
 
-// Room for the named controls of one parameter set.
-constexpr size_t kParamBytes = 4096;
+// Room for the named controls of one parameter set: with surround, two ears' equalisers and
+// rooms.
+constexpr size_t kParamBytes = 16384;
 
 std::string DictValue(const spa_dict* props, const char* key)
 {
@@ -86,9 +87,10 @@ struct LoadedChain {
 // The connection and what the effects need of the server's graph. Everything below runs on the
 // connection's thread, or with its lock taken.
 struct PipeWireEffects::Connection {
-    explicit Connection(const HeadsetNodes& nodes) : headset(nodes) {}
+    Connection(const HeadsetNodes& nodes, EffectFiles effectFiles) : headset(nodes), files(std::move(effectFiles)) {}
 
     HeadsetNodes headset;
+    EffectFiles files;
     pw_thread_loop* loop = nullptr;
     pw_context* context = nullptr;
     pw_core* core = nullptr;
@@ -189,7 +191,7 @@ struct PipeWireEffects::Connection {
     {
         const bool wanted = chain.headsetId != SPA_ID_INVALID;
         if (chain.module && (!wanted || chain.target != chain.headsetName ||
-                             chain.topology != EffectGraph::Topology(chain.kind, settings)))
+                             chain.topology != EffectGraph::Topology(chain.kind, settings, files)))
             Unload(chain);
         if (!chain.module && wanted)
             Load(chain);
@@ -200,10 +202,10 @@ struct PipeWireEffects::Connection {
     void Load(LoadedChain& chain)
     {
         const std::string arguments =
-            EffectGraph::Arguments(chain.kind, settings, chain.headsetName, chain.headsetPriority + 1);
+            EffectGraph::Arguments(chain.kind, settings, files, chain.headsetName, chain.headsetPriority + 1);
         chain.module = pw_context_load_module(context, "libpipewire-module-filter-chain", arguments.c_str(), nullptr);
         chain.target = chain.module ? chain.headsetName : "";
-        chain.topology = chain.module ? EffectGraph::Topology(chain.kind, settings) : "";
+        chain.topology = chain.module ? EffectGraph::Topology(chain.kind, settings, files) : "";
     }
 
     static void Unload(LoadedChain& chain)
@@ -236,7 +238,7 @@ struct PipeWireEffects::Connection {
 
     void SendControls(LoadedChain& chain)
     {
-        const std::vector<EffectGraph::Control> controls = EffectGraph::Controls(chain.kind, settings);
+        const std::vector<EffectGraph::Control> controls = EffectGraph::Controls(chain.kind, settings, files);
         if (!chain.controlNode || controls.empty())
             return;
         uint8_t buffer[kParamBytes];
@@ -265,7 +267,10 @@ std::unique_ptr<PipeWireEffects> PipeWireEffects::Connect(const HeadsetNodes& he
     return effects;
 }
 
-PipeWireEffects::PipeWireEffects(const HeadsetNodes& headset) : m_connection(std::make_unique<Connection>(headset)) {}
+PipeWireEffects::PipeWireEffects(const HeadsetNodes& headset)
+    : m_connection(std::make_unique<Connection>(headset, EffectFiles::Find()))
+{
+}
 
 PipeWireEffects::~PipeWireEffects()
 {
@@ -289,11 +294,13 @@ void PipeWireEffects::Apply(const EffectSettings& settings)
 
 int32_t PipeWireEffects::UnavailableEffects() const
 {
-    int32_t unavailable = kFeatureSurround | kFeatureNoiseCancelling;
+    int32_t unavailable = 0;
+    if (m_connection->files.headResponses.empty())
+        unavailable |= kFeatureSurround;
+    if (m_connection->files.filters.empty())
+        unavailable |= kFeatureNoiseCancelling | kFeatureVoiceChanger;
     if (!LadspaPluginInstalled(EffectGraph::kReverbPlugin))
         unavailable |= kFeatureReverb;
-    if (!LadspaPluginInstalled(EffectGraph::kPitchShifterPlugin))
-        unavailable |= kFeatureVoiceChanger;
     return unavailable;
 }
 

@@ -87,7 +87,9 @@ protected:
                                     std::string(kMicrophoneInput) + ":input_MONO");
         })) << m_server->Logs();
         m_tones = m_server->Folder() + "/tones.wav";
-        std::vector<std::string> make = {kPython, Tones(), "make", m_tones, "2", "0.02"};
+        // Three seconds: the loudest second is measured, and one clear of a dropout of a busy
+        // machine's sound server is then at hand.
+        std::vector<std::string> make = {kPython, Tones(), "make", m_tones, "3", "0.02"};
         for (double centre : kCentres)
             make.push_back(std::to_string(centre));
         m_server->Tool(make);
@@ -219,6 +221,8 @@ protected:
 
 TEST_F(EffectsSound, EffectsOffLeaveTheSoundAsItWas)
 {
+    PropertyCalls<OsConfPropertyControlFn> calls(m_lib.propertyControl);
+    EXPECT_EQ(calls.Read(m_playback, u"GetUnavailableFeature"), "0") << "every effect is heard on PipeWire";
     const std::array<Levels, 2> direct = Heard(osconf::HeadsetNodes::kSimulatedSink);
     SetEqualiser(false, {12, -12, 6, -24, 24, -6, 12, -12, 9, 12});
     const std::array<Levels, 2> through = Heard(kEffectSink);
@@ -227,6 +231,11 @@ TEST_F(EffectsSound, EffectsOffLeaveTheSoundAsItWas)
             EXPECT_NEAR(through[channel][tone], direct[channel][tone], 0.1)
                 << kCentres[tone] << " Hz, channel " << channel;
     }
+    const std::string noise = m_server->Folder() + "/noise.wav";
+    m_server->Tool({kPython, Tones(), "noisy", noise, "2"});
+    const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                         [&] { m_server->Tool({"pw-play", "--target", kEffectSink, noise}); });
+    EXPECT_EQ(Measured({kPython, Tones(), "difference", noise, recording}), 0.0) << "bit for bit";
 }
 
 // Each band in turn, the others at 0: its centre moves by the slider's dB, every other tone as
@@ -340,6 +349,71 @@ TEST_F(EffectsHostCrash, APlayingStreamGoesBackToTheHeadsetWhenTheProgramDies)
     kill(host, SIGKILL);
     waitpid(host, nullptr, 0);
     EXPECT_TRUE(PipeWireServer::PollUntil([&] { return m_server->Linked(played, sink); })) << m_server->Logs();
+}
+
+} // namespace
+
+namespace {
+
+// Noise cancelling lowers steady noise and keeps a voice spoken over it: a tone in syllables.
+TEST_F(EffectsSound, NoiseCancellingLowersSteadyNoiseAndKeepsTheVoice)
+{
+    const std::string voice = m_server->Folder() + "/voice.wav";
+    m_server->Tool({kPython, Tones(), "voice", voice, "3", "3", "0.05", "0.3", "1000"});
+    auto heard = [&] {
+        const std::string recording = Record(kEffectMicrophone, 1, [&] { Speak(voice); });
+        return std::pair(Measured({kPython, Tones(), "noise", recording, "0", "3"}),
+                         Measured({kPython, Tones(), "levels", recording, "0", "1000"}));
+    };
+    const auto [noise, tone] = heard();
+    PropertyCalls<OsConfPropertyControlFn> calls(m_lib.propertyControl);
+    ASSERT_EQ(calls.WriteInteger(m_capture, u"Enable_ENC_LFX", 1), OSCONF_RESULT_OK);
+    ASSERT_TRUE(PipeWireServer::PollUntil(
+        [&] { return ControlValue(kMicrophoneInput, "denoise:Suppression (dB)") == -30; }))
+        << m_server->Logs();
+    const auto [cleanNoise, cleanTone] = heard();
+    EXPECT_LT(cleanNoise, noise - 10.0) << "steady noise lowered by at least 10 dB";
+    EXPECT_NEAR(cleanTone, tone, 3.0) << "the voice keeps its level";
+}
+
+} // namespace
+
+namespace {
+
+// Surround renders each loudspeaker of a 7.1 set-up as a head hears it: a click from the rear
+// left reaches the left ear first and the right ear later and weaker. Off, the sink takes two
+// channels and a click on the left stays on the left, as it was.
+TEST_F(EffectsSound, SurroundLetsTheFarEarHearALeftClickLaterAndWeaker)
+{
+    auto arrivals = [&](int channel, int channels) {
+        const std::string click = m_server->Folder() + "/click.wav";
+        m_server->Tool({kPython, Tones(), "click", click, std::to_string(channel), std::to_string(channels)});
+        const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                             [&] { m_server->Tool({"pw-play", "--target", kEffectSink, click}); });
+        std::array<std::pair<double, double>, 2> ears{};
+        for (int ear = 0; ear < 2; ++ear) {
+            std::istringstream line(m_server->Tool({kPython, Tones(), "arrival", recording, std::to_string(ear)}));
+            line >> ears[ear].first >> ears[ear].second;
+        }
+        return ears;
+    };
+    const auto off = arrivals(0, 2);
+    EXPECT_NEAR(off[0].second, 20 * std::log10(0.5), 0.1) << "surround off: the left click as it was";
+    EXPECT_LT(off[1].second, -120.0) << "surround off: nothing on the right";
+
+    PropertyCalls<OsConfPropertyControlFn> calls(m_lib.propertyControl);
+    ASSERT_EQ(calls.WriteInteger(m_playback, u"VirtualSurroundEffectControl", 1), OSCONF_RESULT_OK);
+    ASSERT_TRUE(PipeWireServer::PollUntil([&] {
+        return m_server->Tool({"pw-link", "-i"}).find(std::string(kEffectSink) + ":playback_RL") != std::string::npos &&
+               m_server->Linked(std::string(kEffectOutput) + ":output_FR",
+                                std::string(osconf::HeadsetNodes::kSimulatedSink) + ":playback_FR");
+    })) << m_server->Logs();
+    const auto rearLeft = arrivals(4, 8); // RL
+    EXPECT_GT(rearLeft[1].second, -60.0) << "the right ear hears the rear-left click";
+    EXPECT_LT(rearLeft[1].second, rearLeft[0].second - 3.0) << "weaker than the left ear";
+    const double lateMs = (rearLeft[1].first - rearLeft[0].first) * 1000.0 / kSampleRate;
+    EXPECT_GT(lateMs, 0.1) << "and later, as sound goes round the head";
+    EXPECT_LT(lateMs, 1.0);
 }
 
 } // namespace

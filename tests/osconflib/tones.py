@@ -8,6 +8,18 @@ tones.py pitch FILE CHANNEL                    the strongest frequency in Hz
 tones.py burst FILE SECONDS AMPLITUDE FREQ     a tone of that length, then a second of silence
 tones.py tail FILE CHANNEL                     the level in dB, against the tone's, of what is
     heard from 100 to 500 ms after a recorded burst ends
+tones.py voice FILE NOISE_SECONDS SECONDS NOISE_RMS AMPLITUDE FREQ   steady white noise of that
+    RMS level throughout, and after the first NOISE_SECONDS a tone spoken in syllables (200 ms
+    on, 100 ms off) for SECONDS
+tones.py noise FILE CHANNEL SECONDS            the level in dBFS of a recorded voice's noise alone:
+    from 1.5 s after the sound starts (time for a suppressor to learn the noise) to 0.2 s before
+    SECONDS, where the voice starts
+tones.py noisy FILE SECONDS                     stereo white noise after 0.1 s of silence
+tones.py difference FILE RECORDING             the largest difference of a sample between a file
+    and a recording of it played, aligned at their first sound, over all but its last 0.1 s
+tones.py click FILE CHANNEL CHANNELS           one click of half full scale on that channel alone
+tones.py arrival FILE CHANNEL                  the sample at which a recorded click arrives and
+    its peak in dBFS
 
 A recording is measured over its loudest second (the steady part of a tone played into it),
 through a Hann window; a tone's level is its spectral peak near the frequency, so a recording
@@ -100,6 +112,28 @@ def tail_level(signal, rate):
     return 20 * np.log10(max(rms, 1e-12) / (peak / np.sqrt(2)))
 
 
+def write_voice(path, noise_seconds, seconds, noise_rms, amplitude, frequency, rate=48000):
+    noise = np.random.default_rng(7).standard_normal(int((noise_seconds + seconds) * rate)) * noise_rms
+    t = np.arange(int(seconds * rate)) / rate
+    # Syllables: 200 ms of tone every 300 ms, with 10 ms raised-cosine edges.
+    phase = (t % 0.3) / 0.2
+    edge = 0.01 / 0.2
+    envelope = np.clip(np.minimum(phase, 1.0 - phase) / edge, 0.0, 1.0) * (phase < 1.0)
+    envelope = 0.5 - 0.5 * np.cos(np.pi * envelope)
+    voice = amplitude * envelope * np.sin(2 * np.pi * frequency * t)
+    noise[len(noise) - len(voice):] += voice
+    write_wav(path, np.stack([noise, noise], axis=1), rate)
+
+
+def noise_before_voice(signal, rate, voice_start):
+    # The recording holds silence until the sound starts.
+    start = int(np.argmax(np.abs(signal) > 1e-4))
+    before = signal[start + int(1.5 * rate):start + int((voice_start - 0.2) * rate)]
+    if not np.any(np.abs(signal) > 1e-4) or len(before) < rate // 2:
+        raise SystemExit("no noise before the voice")
+    return 20 * np.log10(max(np.sqrt(np.mean(before ** 2)), 1e-12))
+
+
 def main():
     command = sys.argv[1]
     if command == "make":
@@ -112,8 +146,39 @@ def main():
         mono = np.concatenate([tone, np.zeros(rate)])
         write_wav(sys.argv[2], np.stack([mono, mono], axis=1), rate)
         return
+    if command == "voice":
+        write_voice(sys.argv[2], *[float(value) for value in sys.argv[3:8]])
+        return
+    if command == "noisy":
+        noise = np.random.default_rng(3).standard_normal((int(float(sys.argv[3]) * 48000), 2)) * 0.1
+        noise[:4800] = 0
+        write_wav(sys.argv[2], noise, 48000)
+        return
+    if command == "difference":
+        played, _ = read_samples(sys.argv[2])
+        heard, rate = read_samples(sys.argv[3])
+        first = lambda samples: int(np.argmax(np.any(np.abs(samples) > 0, axis=1)))
+        start = first(heard) - first(played)
+        length = len(played) - rate // 10
+        if start < 0 or start + length > len(heard):
+            raise SystemExit("the recording misses part of the file")
+        print("%.9g" % np.max(np.abs(heard[start:start + length] - played[:length])))
+        return
+    if command == "click":
+        click = np.zeros((48000, int(sys.argv[4])))
+        click[12000, int(sys.argv[3])] = 0.5
+        write_wav(sys.argv[2], click, 48000)
+        return
     path, channel = sys.argv[2], int(sys.argv[3])
     samples, rate = read_samples(path)
+    if command == "noise":
+        print("%.3f" % noise_before_voice(samples[:, channel], rate, float(sys.argv[4])))
+        return
+    if command == "arrival":
+        signal = np.abs(samples[:, channel])
+        peak = np.max(signal)
+        print("%d %.3f" % (int(np.argmax(signal > peak * 0.3)) if peak > 0 else -1, 20 * np.log10(max(peak, 1e-12))))
+        return
     if command == "tail":
         print("%.3f" % tail_level(samples[:, channel], rate))
         return
