@@ -2,6 +2,7 @@
 
 #include "osconflib/HeadResponses.h"
 #include "platform/Folders.h"
+#include "platform/SingleInstance.h"
 
 #include <dlfcn.h>
 
@@ -33,8 +34,10 @@ EffectFiles EffectFiles::Find()
     if (std::filesystem::is_regular_file(filters, error))
         files.filters = filters;
     HeadResponses head;
-    const std::string folder = platform::Folders::RuntimeFolder() + "/head-responses";
-    if (head.Load(HeadResponses::kDefaultSet) && head.Write(folder))
+    // The sound server reads the responses from the runtime folder: only one that is this user's alone.
+    const std::string runtime = platform::Folders::RuntimeFolder();
+    const std::string folder = runtime + "/head-responses";
+    if (platform::EnsurePrivateFolder(runtime) && head.Load(HeadResponses::kDefaultSet) && head.Write(folder))
         files.headResponses = folder;
     return files;
 }
