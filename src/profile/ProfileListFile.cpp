@@ -1,9 +1,9 @@
 #include "profile/ProfileListFile.h"
 
 #include "profile/JsonFieldReader.h"
+#include "profile/NameRules.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace {
@@ -18,9 +18,7 @@ bool IsListDocument(const Json::Value& document)
 
 bool SameApplication(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return NameRules::EqualIgnoringCase(a, b);
 }
 
 Json::Value& ObjectOf(ProfileListEntry& entry)

@@ -1,0 +1,17 @@
+#include "platform/FocusWatcher.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::vector<std::string> FocusedApplication::Identifiers() const
+{
+    std::vector<std::string> names;
+    for (const std::string* name : {&appId, &instance, &executable}) {
+        if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end())
+            names.push_back(*name);
+    }
+    return names;
+}
+
+} // namespace platform
