@@ -1,5 +1,6 @@
 #include "app/CMainWnd.h"
 
+#include "app/ApplicationFocusFollower.h"
 #include "app/ControlDriver.h"
 #include "app/ControlRouter.h"
 #include "app/CDeviceOptionUI.h"
@@ -305,6 +306,7 @@ void CMainWnd::OnWindowInit()
     if (m_startThreads) {
         m_scan.Start(GetHWND(), m_devices->Slots(), m_messages.instance);
         m_lightSync.Start();
+        StartFocusFollower();
     }
     SetTimer(kTimerRescale, 100);
     m_audio.SetGoneNotice([hwnd = GetHWND(), message = m_messages.audioDaemon] {
@@ -478,6 +480,13 @@ void CMainWnd::HideToTray()
     m_lightSync.SetPaused(true);
 }
 
+void CMainWnd::StartFocusFollower()
+{
+    m_focus = std::make_unique<ApplicationFocusFollower>(*m_devices, m_hook);
+    if (!m_focus->Start())
+        platform::DebugOutput("no focus watcher for this desktop: profiles follow no application\n");
+}
+
 void CMainWnd::Shutdown()
 {
     if (m_shutDown)
@@ -486,6 +495,8 @@ void CMainWnd::Shutdown()
     ObserverImpl::SkinChanged().RemoveReceiver(this);
     m_tray.DeleteTrayIcon();
     m_hook.Stop();
+    if (m_focus)
+        m_focus->Stop();
     // Workers first: a worker blocked in SendMessage is released because the window is going.
     m_scan.Stop(1000);
     m_audio.StopWatch();

@@ -37,6 +37,7 @@ class COrlithUSBDevice;
 class CSetWnd;
 class LightingHandover;
 class SimulatedDevices;
+class ApplicationFocusFollower;
 struct MenuCmd;
 
 // The program's registered messages, by the strings cooperating programs use.
@@ -110,6 +111,8 @@ public:
     AudioCapture& Audio() { return m_audio; }
     AudioLightCommands& AudioLight() { return m_audioLight; }
     platform::CDeviceHook& Hook() { return m_hook; }
+    // Follows the desktop's focus with the linked profiles; null until the window's threads run.
+    ApplicationFocusFollower* FocusFollower() { return m_focus.get(); }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
 
@@ -203,6 +206,7 @@ private:
     // A device joined or left synchronised lighting: tiles and the sync thread follow.
     void OnSynchroChanged();
     bool IsGameEvent(UINT uMsg) const;
+    void StartFocusFollower();
 
     std::string m_busFolder;
     RegisteredMessages m_messages;
@@ -231,6 +235,7 @@ private:
     CtlRequestHandler m_ctl{*this};
     std::unique_ptr<HookMessageSink> m_hookSink;
     platform::CDeviceHook m_hook;
+    std::unique_ptr<ApplicationFocusFollower> m_focus;
     bool m_shutDown = false;
     CSetWnd* m_setWnd = nullptr;
     int m_firmwareUpdateFlag = 0;

@@ -14,4 +14,9 @@ std::vector<std::string> FocusedApplication::Identifiers() const
     return names;
 }
 
+bool FocusedApplication::operator==(const FocusedApplication& other) const
+{
+    return appId == other.appId && instance == other.instance && pid == other.pid;
+}
+
 } // namespace platform

@@ -16,7 +16,8 @@ struct FocusedApplication {
 
     // Every name a link may match, most specific first, without empty ones or repeats.
     std::vector<std::string> Identifiers() const;
-    bool operator==(const FocusedApplication& other) const = default;
+    // The same application's window (a new title is no new focus).
+    bool operator==(const FocusedApplication& other) const;
 };
 
 // Follows which application has the desktop's focus. A backend speaks to one kind of desktop;

@@ -43,6 +43,8 @@ public:
     const std::string& CurrentProfileId() const { return m_library.CurrentProfileId(); }
     // The file of the selected profile; empty when there is none.
     std::string CurrentProfilePath() const { return m_library.CurrentProfilePath(); }
+    // The family's profiles on disk, for the application links kept with them.
+    ProfileLibrary& Library() { return m_library; }
     // The profile names as the combo shows them.
     std::vector<std::string> ProfileNames() const;
     // Re-reads the list file; its number of profiles.
