@@ -20,6 +20,7 @@
 #include "app/ProfileCommands.h"
 #include "app/ShootCommands.h"
 #include "app/WindowCloseChoice.h"
+#include "app/CtlWatchers.h"
 #include "platform/CDeviceHook.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/TrayIcon.h"
@@ -207,6 +208,9 @@ private:
     void OnSynchroChanged();
     bool IsGameEvent(UINT uMsg) const;
     void StartFocusFollower();
+    // A qv742-ctl request; "watch" makes its sender a watcher of the program's events.
+    platform::CtlReply OnCtlRequest(const platform::CtlRequest& request);
+    void PublishTile(int tileIndex, bool present);
 
     std::string m_busFolder;
     RegisteredMessages m_messages;
@@ -215,6 +219,7 @@ private:
     std::unique_ptr<CDeviceList> m_devices;
     DeviceScanThread m_scan;
     MessageBusBridge m_bus;
+    CtlWatchers m_watchers{m_bus.Bus()};
     AudioCapture m_audio{m_bus.Bus()};
     AudioLightCommands m_audioLight{m_audio};
     bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder

@@ -13,7 +13,7 @@ struct Shape {
     size_t most;
 };
 constexpr Shape kShapes[] = {
-    {"list", 0, 0}, {"get", 0, 2}, {"set", 2, 3}, {"profile", 1, 3}, {"descriptor", 1, 1},
+    {"list", 0, 0}, {"get", 0, 2}, {"set", 2, 3}, {"profile", 1, 3}, {"descriptor", 1, 1}, {"watch", 0, 0},
 };
 
 // What "profile" takes: its sub-command and how many words follow it.
@@ -115,6 +115,7 @@ const char* CtlCommandLine::Usage()
            "  profile link NAME|N APP-ID        the profile follows the application in focus\n"
            "  profile unlink APP-ID | default NAME|N|none | links\n"
            "                                    APP-ID: the Wayland app id, X11 WM_CLASS or program\n"
+           "  watch                             one line per event: focus, profile, plugged, gone\n"
            "  descriptor PATH                   a report descriptor from a hidraw node or a file\n"
            "exit codes: 0 done, 1 failed, 2 qv742-core is not running, 64 wrong command line\n";
 }

@@ -105,3 +105,13 @@ std::string CtlOutput::ErrorText(const Json::Value& reply)
     const Json::Value& error = Member(reply, "error");
     return error.isString() ? error.asString() : "the program reports a failure";
 }
+
+std::string CtlOutput::EventText(const Json::Value& event)
+{
+    std::string line = Scalar(Member(event, "event"));
+    for (const std::string& key : event.getMemberNames()) {
+        if (key != "event")
+            line += " " + key + "=" + Scalar(event[key]);
+    }
+    return line + "\n";
+}

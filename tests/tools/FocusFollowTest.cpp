@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -87,8 +88,29 @@ protected:
             ASSERT_EQ(Ctl(command, output), 0) << output;
     }
 
+    // qv742-ctl watch, from before the windows open to the program's end.
+    void StartWatching()
+    {
+        watch = std::make_unique<ProgramRun>(dir.Path(), Environment(),
+                                             std::vector<std::string> {"qv742-ctl", "watch", "--json"}, "watch.txt");
+    }
+
+    // What the watch printed: the focus changes, the switches and the program's end, a line each.
+    void ExpectWatched()
+    {
+        ASSERT_TRUE(watch);
+        std::optional<int> status = watch->WaitForEnd();
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << watch->Output();
+        const std::string output = watch->Output();
+        for (const char* line : {R"("app_id":"qv742.test.work")", R"("app_id":"qv742.test.game")",
+                                 R"("by":"focus","event":"profile","family":"mouse","index":2,"name":"Game")",
+                                 R"({"event":"closing"})"})
+            EXPECT_NE(output.find(line), std::string::npos) << line << " in\n" << output;
+    }
+
     void OpenWindows()
     {
+        StartWatching();
         for (const char* id : {"qv742.test.game", "qv742.test.work"})
             windows.push_back(std::make_unique<ProgramRun>(dir.Path(), Environment(),
                                                            std::vector<std::string> {"tests/focus_client", id},
@@ -143,6 +165,7 @@ protected:
     std::map<std::string, std::string> desktop;
     std::unique_ptr<ProgramRun> program;
     std::vector<std::unique_ptr<ProgramRun>> windows;
+    std::unique_ptr<ProgramRun> watch;
 };
 
 TEST_F(FocusFollow, X11WithOpenbox)
@@ -179,6 +202,7 @@ TEST_F(FocusFollow, X11WithOpenbox)
     ExpectFollows(activate("qv742.test.work"), "Profile1", 1600);
     ExpectFollows(activate("qv742.test.game"), "Game", 800);
     StopAll();
+    ExpectWatched();
 }
 
 TEST_F(FocusFollow, SwayHeadless)
@@ -200,6 +224,7 @@ TEST_F(FocusFollow, SwayHeadless)
     ExpectFollows(focus("qv742.test.work"), "Profile1", 1600);
     ExpectFollows(focus("qv742.test.game"), "Game", 800);
     StopAll();
+    ExpectWatched();
 }
 
 } // namespace
