@@ -5,12 +5,14 @@
 #include "device/COrlithUSBDevice.h"
 #include "platform/CDeviceHook.h"
 #include "platform/FocusWatcherFactory.h"
+#include "platform/ProcessNames.h"
 #include "toolkit/MessageQueue.h"
 #include "ui/CDeviceProfileUI.h"
 
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 
 namespace {
 
@@ -68,9 +70,29 @@ std::string ApplicationFocusFollower::BackendName() const
     return m_watcher ? m_watcher->Name() : "";
 }
 
-std::vector<platform::FocusedApplication> ApplicationFocusFollower::KnownWindows() const
+std::vector<platform::FocusedApplication> ApplicationFocusFollower::RunningApplications() const
 {
-    return m_watcher ? m_watcher->KnownWindows() : std::vector<platform::FocusedApplication>();
+    std::vector<platform::FocusedApplication> apps;
+    std::set<std::string> seen;
+    auto add = [&](platform::FocusedApplication app) {
+        const std::string key = app.appId.empty() ? app.executable : app.appId;
+        if (key.empty() || !seen.insert(key).second || (!app.executable.empty() && seen.count(":" + app.executable)))
+            return;
+        if (!app.executable.empty())
+            seen.insert(":" + app.executable);
+        apps.push_back(std::move(app));
+    };
+    if (m_watcher) {
+        for (const platform::FocusedApplication& app : m_watcher->KnownWindows())
+            add(app);
+    }
+    for (int pid : platform::ProcessNames::UserProcesses()) {
+        platform::FocusedApplication app;
+        app.pid = pid;
+        app.executable = platform::ProcessNames::Executable(pid);
+        add(app);
+    }
+    return apps;
 }
 
 void ApplicationFocusFollower::OnFocusReported(const platform::FocusedApplication& app)

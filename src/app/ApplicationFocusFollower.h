@@ -32,8 +32,9 @@ public:
     void Stop();
     // The running backend's name ("x11", "wlroots"...); empty when none runs.
     std::string BackendName() const;
-    // The applications the watcher has seen windows of.
-    std::vector<platform::FocusedApplication> KnownWindows() const;
+    // The applications the watcher has seen windows of, then the other programs the user runs
+    // (by their program's name), each once.
+    std::vector<platform::FocusedApplication> RunningApplications() const;
     const platform::FocusedApplication& Focused() const { return m_switcher.Focused(); }
 
     // On the UI thread: every focus change reported, and every profile switched by focus.

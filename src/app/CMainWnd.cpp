@@ -514,6 +514,8 @@ void CMainWnd::StartFocusFollower()
         event["by"] = "focus";
         m_watchers.Publish(event);
     };
+    m_profiles.runningApplications = [this] { return m_focus->RunningApplications(); };
+    m_profiles.followingFocus = [this] { return !m_focus->BackendName().empty(); };
     if (!m_focus->Start())
         platform::DebugOutput("no focus watcher for this desktop: profiles follow no application\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -9,6 +10,8 @@ class ProcessNames {
 public:
     // The file name of the program process pid runs ("firefox-esr"); empty when unknown.
     static std::string Executable(int pid);
+    // The process ids of the programs the user runs now, the calling process left out.
+    static std::vector<int> UserProcesses();
 };
 
 } // namespace platform
