@@ -4,6 +4,7 @@
 #include "app/ProfileCommands.h"
 #include "device/COrlithUSBDevice.h"
 #include "platform/CDeviceHook.h"
+#include "platform/DebugOutput.h"
 #include "platform/FocusWatcherFactory.h"
 #include "platform/ProcessNames.h"
 #include "toolkit/MessageQueue.h"
@@ -157,7 +158,8 @@ void ApplicationFocusFollower::SelectProfile(size_t family, int index)
     // As the combo's settled choice: the list file records it, then the device loads it. A
     // failed upload is not shown: a message box would take the focus from the application.
     panel->Select(index, false);
-    device.ApplyProfile(panel->CurrentProfilePath());
+    if (int result = device.ApplyProfile(panel->CurrentProfilePath()); result != 0)
+        platform::DebugOutput("profile by focus: upload result " + std::to_string(result) + "\n");
     if (onSwitched)
         onSwitched(device, index);
 }
