@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk
   libx11-dev libxtst-dev
-  xvfb xauth imagemagick x11-utils x11-apps xdotool dbus-daemon
+  xvfb xauth imagemagick x11-utils x11-apps xdotool dbus-daemon openbox
   libpulse-dev libkissfft-dev
   librsvg2-bin desktop-file-utils appstream lintian
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils

@@ -1,5 +1,6 @@
 #include "app/CMainWnd.h"
 
+#include "app/ApplicationFocusFollower.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/ControlDriver.h"
 #include "app/ControlRouter.h"
@@ -54,6 +55,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -274,7 +276,7 @@ void CMainWnd::OnWindowInit()
         m_bus.SetCtlHandler([hwnd = GetHWND()](const platform::CtlRequest& request) {
             auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd));
             platform::CtlReply closing{0, platform::kCtlError, "{\"error\": \"the program is closing\"}"};
-            return window ? window->m_ctl.Handle(request.words) : closing;
+            return window ? window->OnCtlRequest(request) : closing;
         });
         m_bus.Start(
             GetHWND(), RegisteredMessages::Names(),
@@ -305,6 +307,7 @@ void CMainWnd::OnWindowInit()
     if (m_startThreads) {
         m_scan.Start(GetHWND(), m_devices->Slots(), m_messages.instance);
         m_lightSync.Start();
+        StartFocusFollower();
     }
     SetTimer(kTimerRescale, 100);
     m_audio.SetGoneNotice([hwnd = GetHWND(), message = m_messages.audioDaemon] {
@@ -478,14 +481,77 @@ void CMainWnd::HideToTray()
     m_lightSync.SetPaused(true);
 }
 
+namespace {
+
+// The family as its folder is named: "mouse", "keyboard", "MousePad", "HD".
+std::string FamilyOf(const COrlithUSBDevice* device)
+{
+    return device ? std::filesystem::path(device->DeviceFolder()).filename().string() : std::string();
+}
+
+} // namespace
+
+void CMainWnd::StartFocusFollower()
+{
+    m_focus = std::make_unique<ApplicationFocusFollower>(*m_devices, m_hook);
+    m_focus->onFocus = [this](const platform::FocusedApplication& app) {
+        Json::Value event;
+        event["event"] = "focus";
+        event["app_id"] = app.appId;
+        event["instance"] = app.instance;
+        event["executable"] = app.executable;
+        event["pid"] = app.pid;
+        m_watchers.Publish(event);
+    };
+    m_focus->onSwitched = [this](COrlithUSBDevice& device, int index) {
+        Json::Value event;
+        event["event"] = "profile";
+        event["family"] = FamilyOf(&device);
+        event["index"] = index + 1;
+        CDeviceProfileUI* panel = ProfileCommands::PanelOf(&device);
+        const std::vector<std::string> names = panel ? panel->ProfileNames() : std::vector<std::string>();
+        event["name"] = index < static_cast<int>(names.size()) ? names[index] : std::string();
+        event["by"] = "focus";
+        m_watchers.Publish(event);
+    };
+    m_profiles.runningApplications = [this] { return m_focus->RunningApplications(); };
+    m_profiles.followingFocus = [this] { return !m_focus->BackendName().empty(); };
+    if (!m_focus->Start())
+        platform::DebugOutput("no focus watcher for this desktop: profiles follow no application\n");
+}
+
+platform::CtlReply CMainWnd::OnCtlRequest(const platform::CtlRequest& request)
+{
+    if (request.words != std::vector<std::string> {"watch"})
+        return m_ctl.Handle(request.words);
+    if (!m_watchers.Add(request.replyTo))
+        return {request.id, platform::kCtlError, "{\"error\": \"too many watchers\"}"};
+    return {request.id, platform::kCtlOk, "{\"watching\": true}"};
+}
+
+void CMainWnd::PublishTile(int tileIndex, bool present)
+{
+    CDeviceOptionUI* tile = m_devices->TileAt(tileIndex);
+    COrlithUSBDevice* device = tile ? tile->Device() : nullptr;
+    Json::Value event;
+    event["event"] = present ? "plugged" : "gone";
+    event["family"] = FamilyOf(device);
+    m_watchers.Publish(event);
+}
+
 void CMainWnd::Shutdown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    Json::Value closing;
+    closing["event"] = "closing";
+    m_watchers.Publish(closing);
     ObserverImpl::SkinChanged().RemoveReceiver(this);
     m_tray.DeleteTrayIcon();
     m_hook.Stop();
+    if (m_focus)
+        m_focus->Stop();
     // Workers first: a worker blocked in SendMessage is released because the window is going.
     m_scan.Stop(1000);
     m_audio.StopWatch();
@@ -712,6 +778,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_devices->OnAccessChanged(static_cast<int>(wParam), lParam != 0, seat);
     } else if (uMsg == kMsgTileVisible) {
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
+        PublishTile(static_cast<int>(wParam), lParam != 0);
     } else if (uMsg == kMsgDeviceInitialised) {
         m_devices->OnDeviceInitialised(wParam != 0);
         OnLightModeChosen(); // a keyboard that comes up in an audio mode

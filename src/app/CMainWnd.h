@@ -20,6 +20,7 @@
 #include "app/ProfileCommands.h"
 #include "app/ShootCommands.h"
 #include "app/WindowCloseChoice.h"
+#include "app/CtlWatchers.h"
 #include "platform/CDeviceHook.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/TrayIcon.h"
@@ -37,6 +38,7 @@ class COrlithUSBDevice;
 class CSetWnd;
 class LightingHandover;
 class SimulatedDevices;
+class ApplicationFocusFollower;
 struct MenuCmd;
 
 // The program's registered messages, by the strings cooperating programs use.
@@ -110,6 +112,8 @@ public:
     AudioCapture& Audio() { return m_audio; }
     AudioLightCommands& AudioLight() { return m_audioLight; }
     platform::CDeviceHook& Hook() { return m_hook; }
+    // Follows the desktop's focus with the linked profiles; null until the window's threads run.
+    ApplicationFocusFollower* FocusFollower() { return m_focus.get(); }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
 
@@ -203,6 +207,10 @@ private:
     // A device joined or left synchronised lighting: tiles and the sync thread follow.
     void OnSynchroChanged();
     bool IsGameEvent(UINT uMsg) const;
+    void StartFocusFollower();
+    // A qv742-ctl request; "watch" makes its sender a watcher of the program's events.
+    platform::CtlReply OnCtlRequest(const platform::CtlRequest& request);
+    void PublishTile(int tileIndex, bool present);
 
     std::string m_busFolder;
     RegisteredMessages m_messages;
@@ -211,6 +219,7 @@ private:
     std::unique_ptr<CDeviceList> m_devices;
     DeviceScanThread m_scan;
     MessageBusBridge m_bus;
+    CtlWatchers m_watchers{m_bus.Bus()};
     AudioCapture m_audio{m_bus.Bus()};
     AudioLightCommands m_audioLight{m_audio};
     bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
@@ -231,6 +240,7 @@ private:
     CtlRequestHandler m_ctl{*this};
     std::unique_ptr<HookMessageSink> m_hookSink;
     platform::CDeviceHook m_hook;
+    std::unique_ptr<ApplicationFocusFollower> m_focus;
     bool m_shutDown = false;
     CSetWnd* m_setWnd = nullptr;
     int m_firmwareUpdateFlag = 0;

@@ -1,5 +1,6 @@
 #include "app/CtlRequestHandler.h"
 
+#include "app/ApplicationFocusFollower.h"
 #include "app/CDeviceOptionUI.h"
 #include "app/CMainWnd.h"
 #include "app/CMpDevicePowerUI.h"
@@ -581,9 +582,20 @@ Json::Value CtlRequestHandler::ProfileList(COrlithMouseDevice& mouse)
         entry["index"] = static_cast<int>(i) + 1;
         entry["name"] = names[i];
         entry["selected"] = static_cast<int>(i) == panel->CurrentIndex();
+        Json::Value& applications = entry["applications"] = Json::Value(Json::arrayValue);
+        for (const std::string& application : panel->Library().ApplicationsAt(static_cast<int>(i)))
+            applications.append(application);
+        entry["default"] = panel->Library().IsDefaultAt(static_cast<int>(i));
         list.append(entry);
     }
     return list;
+}
+
+std::string CtlRequestHandler::FocusWatcherName()
+{
+    ApplicationFocusFollower* follower = m_window.FocusFollower();
+    const std::string name = follower ? follower->BackendName() : std::string();
+    return name.empty() ? "none" : name;
 }
 
 std::string CtlRequestHandler::MessageText(const std::string& key)
@@ -591,8 +603,7 @@ std::string CtlRequestHandler::MessageText(const std::string& key)
     return LanguageText::Resolve(&m_window.GetPaintManager(), key);
 }
 
-std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMouseDevice& mouse,
-                                             const std::string& which)
+int CtlRequestHandler::ProfileIndex(CDeviceProfileUI& panel, const std::string& which)
 {
     const std::vector<std::string> names = panel.ProfileNames();
     int number = 0;
@@ -606,6 +617,33 @@ std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMou
         if (EqualsNoCase(names[i], which))
             index = static_cast<int>(i);
     }
+    return index;
+}
+
+std::string CtlRequestHandler::LinkApplication(CDeviceProfileUI& panel, const std::vector<std::string>& words)
+{
+    ProfileLibrary& library = panel.Library();
+    int result = kProfileDone;
+    if (words[0] == "unlink") {
+        result = library.Unlink(words[1]);
+        if (result == kProfileNothingToDo)
+            return "no profile is linked to \"" + words[1] + "\"";
+    } else if (words[0] == "default" && words[1] == "none") {
+        result = library.SetDefaultProfile(-1);
+    } else if (words[0] == "link" || words[0] == "default") {
+        const int index = ProfileIndex(panel, words[1]);
+        if (index < 0)
+            return "no profile \"" + words[1] + "\"";
+        result = words[0] == "link" ? library.Link(index, words[2]) : library.SetDefaultProfile(index);
+    }
+    const std::string key = ProfileResultMessageKey(result);
+    return result == kProfileDone ? std::string() : key.empty() ? "nothing was done" : MessageText(key);
+}
+
+std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMouseDevice& mouse,
+                                             const std::string& which)
+{
+    const int index = ProfileIndex(panel, which);
     if (index < 0)
         return "no profile \"" + which + "\"";
     // As the combo's settled selection does, without waiting for the combo's delay.
@@ -621,13 +659,17 @@ std::string CtlRequestHandler::SelectProfile(CDeviceProfileUI& panel, COrlithMou
 CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::string>& words)
 {
     const std::string sub = words.empty() ? std::string() : words[0];
-    const bool takesArgument = sub == "select" || sub == "export" || sub == "import";
+    const bool takesArgument =
+        sub == "select" || sub == "export" || sub == "import" || sub == "unlink" || sub == "default";
     const bool replace = sub == "export" && words.size() == 3 && words[2] == platform::kCtlForceWord;
-    if (!(sub == "list" && words.size() == 1) && !(takesArgument && words.size() == 2) && !replace)
-        return Outcome::Error("profile takes list, select NAME|N, export PATH [--force] or import PATH",
+    const bool linking = sub == "link" || sub == "unlink" || sub == "default";
+    const bool bare = (sub == "list" || sub == "links") && words.size() == 1;
+    if (!bare && !(takesArgument && words.size() == 2) && !replace && !(sub == "link" && words.size() == 3))
+        return Outcome::Error("profile takes list, select NAME|N, export PATH [--force], import PATH, link NAME|N "
+                              "APP-ID, unlink APP-ID, default NAME|N|none or links",
                               platform::kCtlUsage);
     std::string error;
-    COrlithMouseDevice* mouse = TargetMouse(error, sub != "list");
+    COrlithMouseDevice* mouse = TargetMouse(error, sub != "list" && sub != "links");
     CDeviceProfileUI* panel = mouse ? ProfileCommands::PanelOf(mouse) : nullptr;
     if (!panel)
         return Outcome::Error(mouse ? "the mouse page has no profiles" : error);
@@ -635,10 +677,10 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
     if ((sub == "export" || sub == "import") && (words[1].empty() || words[1][0] != '/'))
         return Outcome::Error("profile " + sub + ": the path must be absolute");
     int result = kProfileDone;
-    if (sub == "select") {
-        error = SelectProfile(*panel, *mouse, words[1]);
+    if (sub == "select" || linking) {
+        error = linking ? LinkApplication(*panel, words) : SelectProfile(*panel, *mouse, words[1]);
         if (!error.empty())
-            return Outcome::Error("profile select: " + error);
+            return Outcome::Error("profile " + sub + ": " + error);
     } else if (sub == "export") {
         result = panel->Export(words[1], replace);
     } else if (sub == "import") {
@@ -651,6 +693,8 @@ CtlRequestHandler::Outcome CtlRequestHandler::Profile(const std::vector<std::str
     }
     Outcome outcome;
     outcome.body["profiles"] = ProfileList(*mouse);
+    if (sub == "links")
+        outcome.body["focus watcher"] = FocusWatcherName();
     if (sub == "export")
         outcome.body["exported"] = words[1];
     if (sub == "import")

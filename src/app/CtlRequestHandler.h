@@ -10,6 +10,7 @@
 //   get [SETTING]                          one setting or all of the mouse's
 //   set SETTING VALUE...                   see kSettings in the source
 //   profile list | select NAME|N | export PATH | import PATH
+//   profile link NAME|N APP-ID | unlink APP-ID | default NAME|N|none | links
 
 #include "platform/CtlFrames.h"
 
@@ -73,6 +74,12 @@ private:
     // Selects a profile by number (from 1) or name and hands it to the mouse as the profile
     // combo does; the error text, empty on success.
     std::string SelectProfile(CDeviceProfileUI& panel, COrlithMouseDevice& mouse, const std::string& which);
+    // The profile a command names by number (from 1) or name; -1 when none.
+    static int ProfileIndex(CDeviceProfileUI& panel, const std::string& which);
+    // profile link, unlink and default; the error text, empty on success.
+    std::string LinkApplication(CDeviceProfileUI& panel, const std::vector<std::string>& words);
+    // The running focus watcher's backend, "none" without one.
+    std::string FocusWatcherName();
     // The text of a message key of the language files.
     std::string MessageText(const std::string& key);
 

@@ -80,7 +80,23 @@ void ProfileCommands::OnClick(const std::string& name, COrlithUSBDevice* device)
     else if (EqualsNoCase(name, "device_reset_btn") || EqualsNoCase(name, "default_btn"))
         Reset(*panel, *device);
     else if (name == "profile_fun_spread_btn")
-        panel->ShowMenu(!panel->IsMenuVisible());
+        ToggleMenu(*panel);
+    else if (EqualsNoCase(name, "device_app_link_btn"))
+        ShowResult(panel->LinkChosenApplication());
+    else if (EqualsNoCase(name, "device_app_unlink_btn"))
+        panel->UnlinkChosenApplication();
+    else if (EqualsNoCase(name, "device_app_default_btn"))
+        ShowResult(panel->MakeDefault());
+}
+
+void ProfileCommands::ToggleMenu(CDeviceProfileUI& panel)
+{
+    const bool open = !panel.IsMenuVisible();
+    if (open && runningApplications)
+        panel.ShowApplications(runningApplications());
+    if (open)
+        panel.SetFollowing(followingFocus && followingFocus());
+    panel.ShowMenu(open);
 }
 
 void ProfileCommands::ShowResult(int result)

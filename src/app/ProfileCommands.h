@@ -4,6 +4,7 @@
 // user (questions, notices, file dialogs), call the selected device's panel, and hand the
 // chosen profile to the device, showing what the device reports.
 
+#include "platform/FocusWatcher.h"
 #include "toolkit/UIDefs.h"
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
 
     // Runs after a profile was reset to its default (the audio-lighting file follows).
     std::function<void()> onReset;
+    // The running applications a profile may be linked to, and whether the desktop reports
+    // the focused one; asked when the panel's menu opens.
+    std::function<std::vector<platform::FocusedApplication>()> runningApplications;
+    std::function<bool()> followingFocus;
     void SetDialogs(std::unique_ptr<IProfileDialogs> dialogs) { m_dialogs = std::move(dialogs); }
     // The dialogs every panel command of the window talks to the user with.
     IProfileDialogs& Dialogs() { return *m_dialogs; }
@@ -86,6 +91,7 @@ private:
     void Rename(CDeviceProfileUI& panel);
     void Reset(CDeviceProfileUI& panel, COrlithUSBDevice& device);
     void ApplyProfile(CDeviceProfileUI& panel, COrlithUSBDevice& device, bool afterReset);
+    void ToggleMenu(CDeviceProfileUI& panel);
     // Shows the message of a ProfileResult, if it has one.
     void ShowResult(int result);
 

@@ -14,6 +14,8 @@ namespace platform {
 
 inline constexpr const char kCtlRequestMessage[] = "QV742-CTL";
 inline constexpr const char kCtlReplyMessage[] = "QV742-CTL-REPLY";
+// An event for the qv742-ctl processes that watch the program: one line of JSON as the data.
+inline constexpr const char kCtlEventMessage[] = "QV742-CTL-EVENT";
 // The last word of "profile export PATH" when the user allows a file at PATH to be replaced.
 inline constexpr const char kCtlForceWord[] = "--force";
 

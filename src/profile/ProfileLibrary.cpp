@@ -62,6 +62,7 @@ const char* ProfileResultMessageKey(int result)
     case kProfileFileError: return "message_text_38";
     case kProfileTargetTaken: return "message_text_50";
     case kProfileProgramFiles: return "message_text_51";
+    case kProfileBadApplication: return "profile_app_invalid";
     default: return "";
     }
 }
@@ -144,7 +145,7 @@ std::vector<std::string> ProfileLibrary::OtherProfilePaths(const std::string& cu
 std::string ProfileLibrary::ProfilePathAt(int index) const
 {
     // An identifier that cannot name a file of the folder is refused here, where it would.
-    std::string id = index < 0 ? std::string() : m_list.FileId(static_cast<size_t>(index));
+    std::string id = ProfileIdAt(index);
     return id.empty() ? std::string() : ProfilePath(id);
 }
 
@@ -397,4 +398,64 @@ int ProfileLibrary::ResetToDefault()
     if (m_kind == kHeadset)
         KeepCustomEqualiser(old.document, document);
     return m_json.WriteJsonDocument(path, document) == 0 ? kProfileDone : kProfileFileError;
+}
+
+int ProfileLibrary::Commit(const ProfileListFile& next)
+{
+    if (next.Write(ListPath()) != 0)
+        return kProfileFileError;
+    m_list = next;
+    return kProfileDone;
+}
+
+int ProfileLibrary::Link(int index, const std::string& appId)
+{
+    RefreshList();
+    if (!IsListed(index))
+        return kProfileNothingToDo;
+    ProfileListFile next = m_list;
+    if (!next.Link(static_cast<size_t>(index), appId))
+        return kProfileBadApplication;
+    return Commit(next);
+}
+
+int ProfileLibrary::Unlink(const std::string& appId)
+{
+    RefreshList();
+    ProfileListFile next = m_list;
+    if (!next.Unlink(appId))
+        return kProfileNothingToDo;
+    return Commit(next);
+}
+
+int ProfileLibrary::SetDefaultProfile(int index)
+{
+    RefreshList();
+    if (index >= Count())
+        return kProfileNothingToDo;
+    ProfileListFile next = m_list;
+    next.SetDefault(index);
+    return Commit(next);
+}
+
+std::vector<std::string> ProfileLibrary::ApplicationsAt(int index) const
+{
+    return IsListed(index) ? m_list.Applications(static_cast<size_t>(index)) : std::vector<std::string>();
+}
+
+bool ProfileLibrary::IsDefaultAt(int index) const
+{
+    return IsListed(index) && m_list.IsDefault(static_cast<size_t>(index));
+}
+
+int ProfileLibrary::LinkedIndex(const std::vector<std::string>& identifiers)
+{
+    RefreshList();
+    int index = m_list.EntryFor(identifiers);
+    return ProfileIdAt(index).empty() ? -1 : index;
+}
+
+std::string ProfileLibrary::ProfileIdAt(int index) const
+{
+    return index < 0 ? std::string() : m_list.FileId(static_cast<size_t>(index));
 }

@@ -23,6 +23,7 @@ enum ProfileResult : int {
     kProfileNothingToDo = 8,   // "": no profile selected, or the last profile would be deleted
     kProfileTargetTaken = 9,   // "message_text_50": a file is at the export's path; nothing written
     kProfileProgramFiles = 10, // "message_text_51": the export's path is among the program's files
+    kProfileBadApplication = 11, // "profile_app_invalid": no usable application identifier
 };
 
 // The language key of the message for a result, "" for none.
@@ -103,6 +104,22 @@ public:
     // Overwrites the selected profile with the default profile, keeping name and identifier.
     int ResetToDefault();
 
+    // Application links, each from a fresh read of the list and written back at once.
+    // Links appId to profile index (taking it from any other profile).
+    int Link(int index, const std::string& appId);
+    // kProfileNothingToDo when no profile is linked to appId.
+    int Unlink(const std::string& appId);
+    // Makes profile index the one for applications without a link (-1: none).
+    int SetDefaultProfile(int index);
+    // The applications linked to profile index of the list as last read.
+    std::vector<std::string> ApplicationsAt(int index) const;
+    bool IsDefaultAt(int index) const;
+    // From a fresh read: the profile linked to one of an application's identifiers, else the
+    // default profile; -1 when neither exists or the profile names no file.
+    int LinkedIndex(const std::vector<std::string>& identifiers);
+    // The identifier of profile index of the list as last read, when it names a file.
+    std::string ProfileIdAt(int index) const;
+
 private:
     std::string ListPath() const;
     std::string ProfilePath(const std::string& id) const;
@@ -115,6 +132,9 @@ private:
     Json::Value ReadDefaultDocument() const;
     int AddProfile(const std::string& name, Json::Value document);
     bool IsSelected() const { return m_selected >= 0 && m_selected < Count(); }
+    bool IsListed(int index) const { return index >= 0 && index < Count(); }
+    // Writes next as the list and takes it; kProfileFileError when it could not be written.
+    int Commit(const ProfileListFile& next);
 
     int m_kind = 0;
     std::string m_folder;

@@ -1,15 +1,31 @@
 #include "profile/ProfileListFile.h"
 
 #include "profile/JsonFieldReader.h"
+#include "profile/NameRules.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
+const char kApplications[] = "applications";
+const char kApplicationDefault[] = "applicationdefault";
+
 bool IsListDocument(const Json::Value& document)
 {
     return document.isObject() && document["profilelist"].isArray();
+}
+
+bool SameApplication(const std::string& a, const std::string& b)
+{
+    return NameRules::EqualIgnoringCase(a, b);
+}
+
+Json::Value& ObjectOf(ProfileListEntry& entry)
+{
+    if (!entry.element.isObject())
+        entry.element = Json::Value(Json::objectValue);
+    return entry.element;
 }
 
 } // namespace
@@ -88,4 +104,100 @@ std::string ProfileListFile::FileId(size_t index) const
 bool ProfileListFile::HasId(const std::string& id) const
 {
     return std::any_of(entries.begin(), entries.end(), [&](const ProfileListEntry& entry) { return entry.id == id; });
+}
+
+bool ProfileListFile::IsApplicationId(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxApplicationIdBytes)
+        return false;
+    bool control = std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' '; });
+    return !control && !blank;
+}
+
+std::vector<std::string> ProfileListFile::Applications(size_t index) const
+{
+    std::vector<std::string> ids;
+    const Json::Value& element = entries.at(index).element;
+    const Json::Value& list = element.isObject() ? element[kApplications] : Json::Value::nullSingleton();
+    if (!list.isArray())
+        return ids;
+    for (const Json::Value& id : list) {
+        if (id.isString() && IsApplicationId(id.asString()) && ids.size() < kMaxApplicationsPerProfile)
+            ids.push_back(id.asString());
+    }
+    return ids;
+}
+
+bool ProfileListFile::Link(size_t index, const std::string& appId)
+{
+    if (index >= entries.size() || !IsApplicationId(appId))
+        return false;
+    std::vector<std::string> ids = Applications(index);
+    bool held = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return SameApplication(id, appId); });
+    if (!held && ids.size() >= kMaxApplicationsPerProfile)
+        return false;
+    Unlink(appId);
+    Json::Value list(Json::arrayValue);
+    for (const std::string& id : Applications(index))
+        list.append(id);
+    list.append(appId);
+    ObjectOf(entries[index])[kApplications] = list;
+    return true;
+}
+
+bool ProfileListFile::Unlink(const std::string& appId)
+{
+    bool removed = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::vector<std::string> ids = Applications(i);
+        auto end = std::remove_if(ids.begin(), ids.end(), [&](const std::string& id) { return SameApplication(id, appId); });
+        if (end == ids.end())
+            continue;
+        removed = true;
+        ids.erase(end, ids.end());
+        Json::Value& element = ObjectOf(entries[i]);
+        if (ids.empty()) {
+            element.removeMember(kApplications);
+            continue;
+        }
+        Json::Value list(Json::arrayValue);
+        for (const std::string& id : ids)
+            list.append(id);
+        element[kApplications] = list;
+    }
+    return removed;
+}
+
+bool ProfileListFile::IsDefault(size_t index) const
+{
+    const Json::Value& element = entries.at(index).element;
+    return element.isObject() && element[kApplicationDefault].isBool() && element[kApplicationDefault].asBool();
+}
+
+void ProfileListFile::SetDefault(int index)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (static_cast<int>(i) == index)
+            ObjectOf(entries[i])[kApplicationDefault] = true;
+        else if (entries[i].element.isObject())
+            entries[i].element.removeMember(kApplicationDefault);
+    }
+}
+
+int ProfileListFile::EntryFor(const std::vector<std::string>& identifiers) const
+{
+    for (const std::string& wanted : identifiers) {
+        for (size_t i = 0; !wanted.empty() && i < entries.size(); ++i) {
+            for (const std::string& id : Applications(i)) {
+                if (SameApplication(id, wanted))
+                    return static_cast<int>(i);
+            }
+        }
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (IsDefault(i))
+            return static_cast<int>(i);
+    }
+    return -1;
 }

@@ -13,7 +13,7 @@ struct Shape {
     size_t most;
 };
 constexpr Shape kShapes[] = {
-    {"list", 0, 0}, {"get", 0, 2}, {"set", 2, 3}, {"profile", 1, 2}, {"descriptor", 1, 1},
+    {"list", 0, 0}, {"get", 0, 2}, {"set", 2, 3}, {"profile", 1, 3}, {"descriptor", 1, 1}, {"watch", 0, 0},
 };
 
 // What "profile" takes: its sub-command and how many words follow it.
@@ -21,15 +21,18 @@ struct ProfileShape {
     const char* sub;
     size_t args;
 };
-constexpr ProfileShape kProfileShapes[] = {{"list", 0}, {"select", 1}, {"export", 1}, {"import", 1}};
+constexpr ProfileShape kProfileShapes[] = {{"list", 0}, {"select", 1}, {"export", 1},  {"import", 1},
+                                           {"link", 2}, {"unlink", 1}, {"default", 1}, {"links", 0}};
 
 std::string CheckProfile(std::vector<std::string>& words, const std::string& workingFolder)
 {
     for (const ProfileShape& shape : kProfileShapes) {
         if (words[1] != shape.sub)
             continue;
-        if (words.size() != 2 + shape.args)
-            return std::string("profile ") + shape.sub + (shape.args ? " takes one argument" : " takes no argument");
+        if (words.size() != 2 + shape.args) {
+            const char* count[] = {" takes no argument", " takes one argument", " takes two arguments"};
+            return std::string("profile ") + shape.sub + count[shape.args];
+        }
         const bool path = words[1] == "export" || words[1] == "import";
         if (path && words[2].empty())
             return "profile " + words[1] + " needs a file name";
@@ -109,6 +112,10 @@ const char* CtlCommandLine::Usage()
            "  set light-colour RRGGBB\n"
            "  profile list | select NAME|N | export FILE | import FILE\n"
            "                                    export replaces an existing FILE only with --force\n"
+           "  profile link NAME|N APP-ID        the profile follows the application in focus\n"
+           "  profile unlink APP-ID | default NAME|N|none | links\n"
+           "                                    APP-ID: the Wayland app id, X11 WM_CLASS or program\n"
+           "  watch                             one line per event: focus, profile, plugged, gone\n"
            "  descriptor PATH                   a report descriptor from a hidraw node or a file\n"
            "exit codes: 0 done, 1 failed, 2 qv742-core is not running, 64 wrong command line\n";
 }

@@ -57,8 +57,14 @@ std::string StageLine(const Json::Value& stage)
 std::string ProfileLine(const Json::Value& profile)
 {
     const bool selected = Member(profile, "selected").isBool() && Member(profile, "selected").asBool();
-    return std::string(selected ? "* " : "  ") + Scalar(Member(profile, "index")) + " " +
-           Scalar(Member(profile, "name"));
+    std::string line = std::string(selected ? "* " : "  ") + Scalar(Member(profile, "index")) + " " +
+                       Scalar(Member(profile, "name"));
+    const Json::Value& applications = Member(profile, "applications");
+    for (Json::ArrayIndex i = 0; applications.isArray() && i < applications.size(); ++i)
+        line += (i == 0 ? "  for " : ", ") + Scalar(applications[i]);
+    if (Member(profile, "default").isBool() && Member(profile, "default").asBool())
+        line += "  (default)";
+    return line;
 }
 
 } // namespace
@@ -98,4 +104,14 @@ std::string CtlOutput::ErrorText(const Json::Value& reply)
 {
     const Json::Value& error = Member(reply, "error");
     return error.isString() ? error.asString() : "the program reports a failure";
+}
+
+std::string CtlOutput::EventText(const Json::Value& event)
+{
+    std::string line = Scalar(Member(event, "event"));
+    for (const std::string& key : event.getMemberNames()) {
+        if (key != "event")
+            line += " " + key + "=" + Scalar(event[key]);
+    }
+    return line + "\n";
 }

@@ -13,4 +13,6 @@ public:
     static std::string Text(const Json::Value& reply);
     // The error text of a failed reply.
     static std::string ErrorText(const Json::Value& reply);
+    // One event of "watch" as a line: its name, then its other members as name=value.
+    static std::string EventText(const Json::Value& event);
 };

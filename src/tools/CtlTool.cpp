@@ -78,6 +78,26 @@ std::optional<platform::CtlReply> AwaitReply(platform::MessageBus& bus, uint32_t
     return std::nullopt;
 }
 
+// Prints the program's events as they come, one line each, until the program closes.
+int Watch(platform::MessageBus& bus, bool json)
+{
+    for (;;) {
+        pollfd watch{bus.Fd(), POLLIN, 0};
+        if (::poll(&watch, 1, -1) <= 0)
+            continue;
+        while (auto frame = bus.Receive()) {
+            if (frame->message != platform::kCtlEventMessage || !frame->hasData)
+                continue;
+            const Json::Value event = JsonFile::ParseJson(frame->data);
+            if (!event.isObject())
+                continue;
+            Print(json ? frame->data + "\n" : CtlOutput::EventText(event));
+            if (event["event"].asString() == "closing")
+                return platform::kCtlOk;
+        }
+    }
+}
+
 int RunRequest(const CtlCommand& command)
 {
     platform::MessageBus bus;
@@ -114,10 +134,13 @@ int RunRequest(const CtlCommand& command)
     const int status = reply->status == platform::kCtlOk || reply->status == platform::kCtlUsage
                            ? static_cast<int>(reply->status)
                            : static_cast<int>(platform::kCtlError);
-    if (command.json)
+    const bool watch = command.words[0] == "watch";
+    if (command.json && !watch)
         Print(JsonFile::StyledText(body));
     if (status != platform::kCtlOk)
         return Fail(CtlOutput::ErrorText(body), status);
+    if (watch)
+        return Watch(bus, command.json);
     if (!command.json)
         Print(CtlOutput::Text(body));
     return platform::kCtlOk;

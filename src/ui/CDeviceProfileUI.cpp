@@ -5,6 +5,7 @@
 #include "toolkit/ListLabelElementUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/PaintManagerUI.h"
+#include "ui/LanguageText.h"
 
 #include <iterator>
 
@@ -116,6 +117,114 @@ void CDeviceProfileUI::ShowSelection(bool notify)
         combo->SelectItem(index, false, notify);
     std::vector<std::string> names = m_library.Names();
     SetNameEditText(index >= 0 ? names[static_cast<size_t>(index)] : std::string());
+    ShowRowLinks();
+    ShowLinks();
+}
+
+void CDeviceProfileUI::SetFollowing(bool following)
+{
+    m_following = following;
+    ShowLinks();
+}
+
+void CDeviceProfileUI::ShowApplications(const std::vector<platform::FocusedApplication>& apps)
+{
+    auto* combo = static_cast<CComboUI*>(FindInPanel("device_app_combo"));
+    if (!combo)
+        return;
+    combo->RemoveAll();
+    for (const platform::FocusedApplication& app : apps) {
+        const std::string id = app.appId.empty() ? app.executable : app.appId;
+        const std::string name = app.title.empty() ? id : app.title;
+        auto* item = new CListLabelElementUI;
+        item->SetUserText(name == id ? id : name + " (" + id + ")");
+        item->SetUserData(id);
+        item->SetUserToolTip(app.executable.empty() ? id : app.executable);
+        item->SetFixedHeight(kItemHeight);
+        combo->Add(item);
+    }
+}
+
+std::string CDeviceProfileUI::ChosenApplication() const
+{
+    CControlUI* edit = FindInPanel("device_app_edit");
+    std::string typed = edit ? std::string(edit->GetText()) : std::string();
+    if (!typed.empty())
+        return typed;
+    auto* combo = static_cast<CComboUI*>(FindInPanel("device_app_combo"));
+    const int chosen = combo ? combo->GetCurSel() : -1;
+    return chosen >= 0 ? std::string(combo->GetItemAt(chosen)->GetUserData()) : std::string();
+}
+
+int CDeviceProfileUI::AfterLinkChange(int result)
+{
+    if (result == kProfileDone) {
+        if (CControlUI* edit = FindInPanel("device_app_edit"))
+            edit->SetText("");
+    }
+    ShowRowLinks();
+    ShowLinks();
+    return result;
+}
+
+int CDeviceProfileUI::LinkChosenApplication()
+{
+    return AfterLinkChange(m_library.Link(m_library.CurrentIndex(), ChosenApplication()));
+}
+
+int CDeviceProfileUI::UnlinkChosenApplication()
+{
+    const std::string chosen = ChosenApplication();
+    // Without a choice: every link of the selected profile goes.
+    std::vector<std::string> ids = chosen.empty() ? m_library.ApplicationsAt(m_library.CurrentIndex())
+                                                  : std::vector<std::string> {chosen};
+    int result = kProfileNothingToDo;
+    for (const std::string& id : ids)
+        result = m_library.Unlink(id);
+    return AfterLinkChange(result);
+}
+
+int CDeviceProfileUI::MakeDefault()
+{
+    const int index = m_library.CurrentIndex();
+    return AfterLinkChange(m_library.SetDefaultProfile(m_library.IsDefaultAt(index) ? -1 : index));
+}
+
+void CDeviceProfileUI::ShowRowLinks()
+{
+    CComboUI* combo = Combo();
+    for (int i = 0; combo && i < combo->GetCount() && i < m_library.Count(); ++i) {
+        std::string tip = m_library.Names()[static_cast<size_t>(i)];
+        const std::vector<std::string> ids = m_library.ApplicationsAt(i);
+        for (size_t k = 0; k < ids.size(); ++k)
+            tip += (k == 0 ? ": " : ", ") + ids[k];
+        if (m_library.IsDefaultAt(i))
+            tip += " *";
+        combo->GetItemAt(i)->SetUserToolTip(tip);
+    }
+}
+
+void CDeviceProfileUI::ShowLinks()
+{
+    CControlUI* line = FindInPanel("device_app_links_text");
+    if (!line)
+        return;
+    if (!m_following) {
+        line->SetText("%[profile_app_no_watcher]");
+        return;
+    }
+    const int index = m_library.CurrentIndex();
+    std::string text;
+    for (const std::string& id : m_library.ApplicationsAt(index))
+        text += (text.empty() ? "" : ", ") + id;
+    if (text.empty() && !m_library.IsDefaultAt(index)) {
+        line->SetText("%[profile_app_none]");
+        return;
+    }
+    std::string shown = text.empty() ? "" : LanguageText::Resolve(m_pManager, "profile_app_for") + " " + text;
+    if (m_library.IsDefaultAt(index))
+        shown += (shown.empty() ? "" : " · ") + LanguageText::Resolve(m_pManager, "profile_app_default");
+    line->SetUserText(shown);
 }
 
 void CDeviceProfileUI::Select(int index, bool notify)

@@ -9,6 +9,7 @@
 // Index: setup (SetKind, SetFolders, Init) · selection · the name edit and the menu ·
 // profile operations · function tabs.
 
+#include "platform/FocusWatcher.h"
 #include "profile/ProfileLibrary.h"
 #include "toolkit/HorizontalLayoutUI.h"
 
@@ -43,6 +44,8 @@ public:
     const std::string& CurrentProfileId() const { return m_library.CurrentProfileId(); }
     // The file of the selected profile; empty when there is none.
     std::string CurrentProfilePath() const { return m_library.CurrentProfilePath(); }
+    // The family's profiles on disk, for the application links kept with them.
+    ProfileLibrary& Library() { return m_library; }
     // The profile names as the combo shows them.
     std::vector<std::string> ProfileNames() const;
     // Re-reads the list file; its number of profiles.
@@ -67,6 +70,19 @@ public:
     int Rename(const std::string& name);
     int ResetToDefault() { return m_library.ResetToDefault(); }
 
+    // Applications. Whether the desktop reports the focused application; without it the links
+    // line says so instead of listing the selected profile's links.
+    void SetFollowing(bool following);
+    // Fills "device_app_combo" with running applications: "name (identifier)", the identifier
+    // as user data, the program as tool tip.
+    void ShowApplications(const std::vector<platform::FocusedApplication>& apps);
+    // The identifier typed in "device_app_edit", else the chosen running application's.
+    std::string ChosenApplication() const;
+    // Link or unlink the chosen application with the selected profile, or make the selected
+    // profile the default; a ProfileResult. The links line and the rows' tool tips follow.
+    int LinkChosenApplication();
+    int UnlinkChosenApplication();
+    int MakeDefault();
     // Selects function tab n (1 lighting, 2 keys, 3 macros, 4 system, 5 pointer, 6 voice,
     // 7 voice changer, 8 virtual 7.1, 9 other) without events and clears the others; any other n
     // clears all. Nothing happens unless the page has all nine tabs.
@@ -84,8 +100,14 @@ private:
     // The combo follows the list after an operation; returns the operation's result.
     int ShowList(int result, bool announceSelection);
     void ApplyTabVisibility();
+    // The selected profile's links (or why none are followed) in "device_app_links_text".
+    void ShowLinks();
+    // Each row's tool tip: the profile's name and the applications it is used for.
+    void ShowRowLinks();
+    int AfterLinkChange(int result);
 
     int m_kind = 0;
     int m_closedHeight = -1; // the panel's height from the skin, menu folded
+    bool m_following = false;
     ProfileLibrary m_library;
 };

@@ -11,6 +11,7 @@
 #include "toolkit/ComboUI.h"
 #include "toolkit/headless/SyntheticInput.h"
 #include "ui/CDeviceProfileUI.h"
+#include "ui/LanguageText.h"
 #include "ui/MsgWnd.h"
 
 #include <filesystem>
@@ -336,3 +337,44 @@ TEST(ProfileUploadNotice, ResultsAboveTheMacroMemoryCountBytesOverOthersSteps)
 }
 
 } // namespace
+
+TEST_F(ProfilePanel, TheMenuLinksTypedOrChosenApplicationsAndShowsTheLinks)
+{
+    auto line = [&] { return std::string(InPanel("device_app_links_text")->GetText()); };
+    Click("device_app_link_btn");
+    EXPECT_EQ(dialogs->notices, Strings {"profile_app_invalid"}) << "nothing typed or chosen";
+    EXPECT_EQ(line(), LanguageText::Resolve(&window->GetPaintManager(), "profile_app_no_watcher"))
+        << "without a focus watcher the line says so";
+
+    window->Profiles().runningApplications = [] {
+        platform::FocusedApplication app;
+        app.appId = "org.example.Game";
+        app.title = "Game";
+        app.executable = "game-bin";
+        return std::vector<platform::FocusedApplication> {app};
+    };
+    window->Profiles().followingFocus = [] { return true; };
+    synthetic::Click(InPanel("profile_fun_spread_btn"));
+    synthetic::Click(InPanel("profile_fun_spread_btn"));
+    host.RunPending();
+    auto* apps = static_cast<CComboUI*>(InPanel("device_app_combo")->GetInterface("Combo"));
+    ASSERT_EQ(apps->GetCount(), 1);
+    EXPECT_EQ(std::string(apps->GetItemAt(0)->GetText()), "Game (org.example.Game)");
+    apps->SelectItem(0, false, false);
+    Click("device_app_link_btn");
+    InPanel("device_app_edit")->SetText("mpv");
+    Click("device_app_link_btn");
+    Click("device_app_default_btn");
+    EXPECT_EQ(List().Applications(0), (Strings {"org.example.Game", "mpv"}));
+    EXPECT_TRUE(List().IsDefault(0));
+    EXPECT_NE(line().find("org.example.Game, mpv"), std::string::npos) << line();
+    EXPECT_NE(std::string(Combo()->GetItemAt(0)->GetToolTip()).find("mpv"), std::string::npos)
+        << "the profile's row names its applications";
+
+    apps->SelectItem(-1, false, false);
+    Click("device_app_unlink_btn");
+    Click("device_app_default_btn");
+    EXPECT_TRUE(List().Applications(0).empty()) << "with nothing chosen every link of the profile goes";
+    EXPECT_FALSE(List().IsDefault(0));
+    EXPECT_EQ(line(), LanguageText::Resolve(&window->GetPaintManager(), "profile_app_none"));
+}

@@ -377,3 +377,69 @@ TEST_F(ProfileLibraryTest, FailedWritesLeaveListAndProfilesAsTheyWere)
 }
 
 } // namespace
+
+TEST_F(ProfileLibraryTest, ApplicationLinksFollowRenameCopyAndDelete)
+{
+    InitWith({"Desk", "Game", "Work"});
+    ASSERT_EQ(library.Link(1, "steam_app_570"), kProfileDone);
+    ASSERT_EQ(library.Link(1, "Firefox"), kProfileDone);
+    ASSERT_EQ(library.Link(2, "firefox"), kProfileDone) << "an application moves to the profile it is linked to last";
+    ASSERT_EQ(library.SetDefaultProfile(0), kProfileDone);
+    EXPECT_EQ(library.ApplicationsAt(1), std::vector<std::string> {"steam_app_570"});
+    EXPECT_EQ(library.ApplicationsAt(2), std::vector<std::string> {"firefox"});
+    EXPECT_EQ(library.LinkedIndex({"FIREFOX"}), 2) << "identifiers match without regard to case";
+    EXPECT_EQ(library.LinkedIndex({"", "org.gnome.Terminal", "steam_app_570"}), 1);
+    EXPECT_EQ(library.LinkedIndex({"gedit"}), 0) << "an unlinked application gets the default";
+
+    ASSERT_EQ(library.Select(1), kProfileDone);
+    ASSERT_EQ(library.Rename("Dota"), kProfileDone);
+    ASSERT_EQ(library.Copy(), kProfileDone);
+    EXPECT_EQ(library.LinkedIndex({"steam_app_570"}), 1) << "the copy does not take the links";
+    EXPECT_TRUE(library.ApplicationsAt(3).empty());
+    EXPECT_EQ(List()["profilelist"][1]["applications"][0].asString(), "steam_app_570");
+
+    ASSERT_EQ(library.Select(0), kProfileDone);
+    ASSERT_EQ(library.Delete(), kProfileDone);
+    EXPECT_EQ(library.LinkedIndex({"gedit"}), -1) << "the deleted default leaves none";
+    EXPECT_EQ(library.LinkedIndex({"steam_app_570"}), 0);
+    EXPECT_EQ(library.Unlink("STEAM_APP_570"), kProfileDone);
+    EXPECT_EQ(library.Unlink("steam_app_570"), kProfileNothingToDo);
+    EXPECT_FALSE(List()["profilelist"][0].isMember("applications")) << "an entry without links has the old shape";
+}
+
+TEST_F(ProfileLibraryTest, ApplicationIdentifiersKeepTheTypedRules)
+{
+    InitWith({"Desk"});
+    const std::vector<std::string> bad = {"", "   ", "tab\there", std::string(256, 'a'), std::string("nul\0x", 5)};
+    for (const std::string& text : bad)
+        EXPECT_EQ(library.Link(0, text), kProfileBadApplication) << text;
+    EXPECT_EQ(library.Link(5, "gedit"), kProfileNothingToDo);
+    EXPECT_EQ(library.Link(0, std::string(255, 'a')), kProfileDone);
+    EXPECT_EQ(ProfileResultMessageKey(kProfileBadApplication), std::string("profile_app_invalid"));
+}
+
+TEST_F(ProfileLibraryTest, StoredLinksAreReadWithTheirNeighboursKept)
+{
+    std::filesystem::create_directories(folder);
+    const std::string id = "2026_01_01_10_00_00_001";
+    const std::string other = "2026_01_01_10_00_00_002";
+    WriteFileBytes(folder + "/" + id + ".Json", kDefaultProfile);
+    WriteFileBytes(folder + "/" + other + ".Json", kDefaultProfile);
+    // One entry as an older program wrote it, one with links, one member nobody knows.
+    const std::string text = R"({"profilelist": [
+        {"profilename": "Old", "profileUUID": ")" + id + R"(", "profileislink": 0, "profilelinkmame": ""},
+        {"profilename": "Game", "profileUUID": ")" + other + R"(", "applications": ["mpv", 7, "bad\tone", "Steam"],
+         "applicationdefault": "yes", "cloud": {"sync": 1}}],
+        "profileselect": 0, "future": [1, 2]})";
+    WriteFileBytes(folder + "/ProfileList.ini", text);
+    ASSERT_EQ(library.Init(), kProfileDone);
+    EXPECT_EQ(library.ApplicationsAt(1), (std::vector<std::string> {"mpv", "Steam"})) << "unusable identifiers are skipped";
+    EXPECT_FALSE(library.IsDefaultAt(1)) << "only true makes a default";
+    EXPECT_EQ(library.LinkedIndex({"steam"}), 1);
+    ASSERT_EQ(library.Link(0, "vlc"), kProfileDone);
+    Json::Value list = List();
+    EXPECT_EQ(list["future"].size(), 2u);
+    EXPECT_EQ(list["profilelist"][1]["cloud"]["sync"].asInt(), 1);
+    EXPECT_EQ(list["profilelist"][1]["applications"].size(), 4u) << "a list not changed is written as read";
+    EXPECT_EQ(list["profilelist"][0]["applications"][0].asString(), "vlc");
+}

@@ -1,0 +1,230 @@
+// The program following the desktop's focus with linked profiles, on real desktops started by
+// each test: X11 (Xvfb with Openbox) and a wlroots compositor (Sway, headless). Two windows with
+// known application identifiers take the focus in turn; the mouse's profile list file and the
+// simulated mouse's memory must follow.
+
+#include "profile/JsonFile.h"
+#include "sim/SimulatedDevices.h"
+#include "support/ProgramRun.h"
+#include "support/SwayCompositor.h"
+#include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testsupport::ProgramRun;
+
+// Only keeps a broken run from hanging the suite; far above what a run needs.
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+bool WaitFor(const std::function<bool()>& ready, Clock::duration deadline = kDeadline)
+{
+    for (auto until = Clock::now() + deadline; Clock::now() < until;) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ready();
+}
+
+class FocusFollow : public testing::Test {
+protected:
+    FocusFollow()
+    {
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+    }
+
+    std::map<std::string, std::string> Environment()
+    {
+        std::map<std::string, std::string> variables = {
+            {"XDG_RUNTIME_DIR", dir / "run"},   {"XDG_DATA_HOME", dir / "data"},
+            {"XDG_CONFIG_HOME", dir / "config"}, {"XDG_STATE_HOME", dir / "state"},
+            {"QV742_SIM", "mouse"}};
+        for (const auto& [name, value] : desktop)
+            variables[name] = value;
+        return variables;
+    }
+
+    int Ctl(std::vector<std::string> args, std::string& output)
+    {
+        args.insert(args.begin(), "qv742-ctl");
+        ProgramRun run(dir.Path(), Environment(), args, "ctl-output.txt");
+        std::optional<int> status = run.WaitForEnd();
+        output = run.Output();
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    }
+
+    // Starts the program and gives it two profiles: "Profile1" (stage 1 at 1600 DPI, the
+    // default for every application) and "Game" (800 DPI) linked to "qv742.test.game".
+    void StartProgram(const std::string& expectedWatcher)
+    {
+        program = std::make_unique<ProgramRun>(dir.Path(), Environment());
+        std::string output;
+        ASSERT_TRUE(WaitFor([&] { return Ctl({"list"}, output) == 0 && output.find("mouse  wired") != std::string::npos; }))
+            << output << program->Output();
+        ASSERT_EQ(Ctl({"profile", "links"}, output), 0) << output;
+        ASSERT_NE(output.find("focus watcher " + expectedWatcher), std::string::npos) << output;
+        const std::string exported = dir / "Game.json";
+        for (std::vector<std::string> command : std::vector<std::vector<std::string>> {
+                 {"set", "dpi", "1", "1600"}, {"profile", "export", exported}, {"profile", "import", exported},
+                 {"profile", "select", "Game"}, {"set", "dpi", "1", "800"}, {"profile", "select", "Profile1"},
+                 {"profile", "link", "Game", "qv742.test.game"}, {"profile", "default", "Profile1"}})
+            ASSERT_EQ(Ctl(command, output), 0) << output;
+    }
+
+    // qv742-ctl watch, from before the windows open to the program's end.
+    void StartWatching()
+    {
+        watch = std::make_unique<ProgramRun>(dir.Path(), Environment(),
+                                             std::vector<std::string> {"qv742-ctl", "watch", "--json"}, "watch.txt");
+    }
+
+    // What the watch printed: the focus changes, the switches and the program's end, a line each.
+    void ExpectWatched()
+    {
+        ASSERT_TRUE(watch);
+        std::optional<int> status = watch->WaitForEnd();
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << watch->Output();
+        const std::string output = watch->Output();
+        for (const char* line : {R"("app_id":"qv742.test.work")", R"("app_id":"qv742.test.game")",
+                                 R"("by":"focus","event":"profile","family":"mouse","index":2,"name":"Game")",
+                                 R"({"event":"closing"})"})
+            EXPECT_NE(output.find(line), std::string::npos) << line << " in\n" << output;
+    }
+
+    void OpenWindows()
+    {
+        StartWatching();
+        for (const char* id : {"qv742.test.game", "qv742.test.work"})
+            windows.push_back(std::make_unique<ProgramRun>(dir.Path(), Environment(),
+                                                           std::vector<std::string> {"tests/focus_client", id},
+                                                           std::string(id) + ".txt"));
+    }
+
+    // The selected profile's name in the list file.
+    std::string SelectedInListFile()
+    {
+        Json::Value list = JsonFile().ReadJsonDocument(dir / "data/QV742-CORE/mouse/ProfileList.ini");
+        return list["profilelist"][list["profileselect"].asInt()]["profilename"].asString();
+    }
+
+    // Stage 1's DPI in the simulated mouse's memory (a copy of its flash file, read aside).
+    int MouseStageOneDpi()
+    {
+        std::error_code error;
+        fs::copy_file(dir / "state/QV742-CORE/simulated-devices.flash", dir / "copy.flash",
+                      fs::copy_options::overwrite_existing, error);
+        SimulatedDevices devices;
+        if (error || devices.KeepFlashIn(dir / "copy.flash") != SimFlashFile::LoadResult::Loaded)
+            return -1;
+        const std::vector<uint8_t> region = devices.Mouse().Firmware().ProfileRegion();
+        return ((region.at(16) | region.at(17) << 8) + 1) * 50;
+    }
+
+    // Focuses a window, then waits until the list file and the mouse have the profile.
+    void ExpectFollows(const std::function<void()>& focus, const std::string& profile, int dpi)
+    {
+        focus();
+        EXPECT_TRUE(WaitFor([&] { return SelectedInListFile() == profile && MouseStageOneDpi() == dpi; }))
+            << "expected " << profile << " at " << dpi << " DPI; the list has " << SelectedInListFile()
+            << ", the mouse " << MouseStageOneDpi() << "\n"
+            << program->Output();
+        std::string output;
+        ASSERT_EQ(Ctl({"profile", "list"}, output), 0);
+        EXPECT_NE(output.find("* " + std::string(profile == "Game" ? "2 Game" : "1 Profile1")), std::string::npos)
+            << output;
+    }
+
+    void StopAll()
+    {
+        windows.clear();
+        if (program)
+            ::kill(program->Pid(), SIGTERM);
+        if (program)
+            program->WaitForEnd();
+        program.reset();
+    }
+
+    testsupport::TempFolder dir;
+    std::map<std::string, std::string> desktop;
+    std::unique_ptr<ProgramRun> program;
+    std::vector<std::unique_ptr<ProgramRun>> windows;
+    std::unique_ptr<ProgramRun> watch;
+};
+
+TEST_F(FocusFollow, X11WithOpenbox)
+{
+    testsupport::XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty());
+    desktop = {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
+    ProgramRun openbox(dir.Path(), Environment(), {"openbox"}, "openbox.txt");
+    std::string output;
+    ASSERT_TRUE(WaitFor([&] {
+        ProgramRun probe(dir.Path(), Environment(), {"xprop", "-root", "_NET_SUPPORTED"}, "xprop.txt");
+        probe.WaitForEnd();
+        return probe.Output().find("_NET_ACTIVE_WINDOW") != std::string::npos;
+    })) << openbox.Output();
+    StartProgram("x11");
+    if (HasFatalFailure())
+        return StopAll();
+    OpenWindows();
+    auto activate = [&](const std::string& id) {
+        return [this, id] {
+            std::string found;
+            WaitFor([&] {
+                ProgramRun search(dir.Path(), Environment(), {"xdotool", "search", "--class", id}, "search.txt");
+                search.WaitForEnd();
+                found = search.Output();
+                return !found.empty();
+            });
+            ProgramRun run(dir.Path(), Environment(), {"xdotool", "windowactivate", found.substr(0, found.find('\n'))},
+                           "xdotool.txt");
+            run.WaitForEnd();
+        };
+    };
+    ExpectFollows(activate("qv742.test.game"), "Game", 800);
+    ExpectFollows(activate("qv742.test.work"), "Profile1", 1600);
+    ExpectFollows(activate("qv742.test.game"), "Game", 800);
+    StopAll();
+    ExpectWatched();
+}
+
+TEST_F(FocusFollow, SwayHeadless)
+{
+    testsupport::SwayCompositor sway;
+    if (!sway.Running())
+        GTEST_SKIP() << sway.Failure();
+    desktop = {{"WAYLAND_DISPLAY", sway.Socket()}, {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}};
+    StartProgram("wlroots");
+    if (HasFatalFailure())
+        return StopAll();
+    OpenWindows();
+    auto focus = [&](const std::string& id) {
+        return [&sway, id] {
+            WaitFor([&] { return sway.Ipc("'[app_id=\"" + id + "\"] focus'").find("\"success\": true") != std::string::npos; });
+        };
+    };
+    ExpectFollows(focus("qv742.test.game"), "Game", 800);
+    ExpectFollows(focus("qv742.test.work"), "Profile1", 1600);
+    ExpectFollows(focus("qv742.test.game"), "Game", 800);
+    StopAll();
+    ExpectWatched();
+}
+
+} // namespace
