@@ -11,6 +11,7 @@
 #include "app/AudioLightCommands.h"
 #include "app/CDeviceList.h"
 #include "app/CtlRequestHandler.h"
+#include "app/DeviceCues.h"
 #include "app/DeviceScanThread.h"
 #include "app/HookMessageSink.h"
 #include "app/KeyPanelCommands.h"
@@ -109,6 +110,8 @@ public:
     CtlRequestHandler& Ctl() { return m_ctl; }
     AudioCapture& Audio() { return m_audio; }
     AudioLightCommands& AudioLight() { return m_audioLight; }
+    // The on-screen indicator and the battery in the tray.
+    DeviceCues& Cues() { return m_cues; }
     platform::CDeviceHook& Hook() { return m_hook; }
     // True for a point (screen coordinates) on the selected page's visible recording stop button.
     bool IsOnStopButton(POINT screen);
@@ -190,7 +193,8 @@ private:
     void SetPowerQueryPause(int pause);
     void HideToTray();
     // 0 plug, 1 unplug, 2 link, 3 unlink, 4 press the named simulated device, 5 runs its own
-    // effect ("NAME:MODE:SPEED"); 6 plays the user action in argument on a control
+    // effect ("NAME:MODE:SPEED"); 9 presses the mouse's DPI button, 10 sets the battery a
+    // product reports ("NAME:LEVEL[:CHARGE]"); 6 plays the user action in argument on a control
     // (ControlDriver) or, for "menu NAME", chooses the tray menu's item NAME. Only while
     // simulated devices are in use. False when nothing was done.
     bool OnSimControl(int action, const std::string& argument);
@@ -216,6 +220,7 @@ private:
     bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
     LightSyncThread m_lightSync;
     CTrayIcon m_tray;
+    DeviceCues m_cues{m_settings, m_pm, m_tray};
     WindowCloseChoice m_closeChoice{m_settings};
     std::shared_ptr<SimulatedDevices> m_simulated;
     bool m_startThreads = true;
