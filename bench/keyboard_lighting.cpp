@@ -4,7 +4,7 @@
 // per second of animation (1 ms = 0.1 % of a core); the "wakeups" counter is the thread's
 // wake-ups per second (a key press wakes it too). A key goes down and up every 200 ms and
 // audio levels come every 30 ms.
-#include "device/KeyboardLightEngine.h"
+#include "device/lighting/KeyboardLightEngine.h"
 
 #include <benchmark/benchmark.h>
 

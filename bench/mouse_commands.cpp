@@ -6,7 +6,7 @@
 // floor that the channel's 10 ms pause before every response read (and before leaving
 // configuration mode) sets.
 #include "SimChannelRig.h"
-#include "device/MouseCommandSet.h"
+#include "device/mouse/MouseCommandSet.h"
 #include "profile/CMouseProfiledata.h"
 #include "sim/SimulatedDevices.h"
 

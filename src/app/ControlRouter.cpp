@@ -2,10 +2,11 @@
 
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceKind.h"
-#include "device/LightPanelView.h"
+#include "device/DeviceLightOwner.h"
 #include "panels/CLightControlUI.h"
-#include "toolkit/UIParse.h"
+#include "panels/LightPanelView.h"
 #include "toolkit/ControlUI.h"
+#include "toolkit/UIParse.h"
 
 #include <cstring>
 #include <iterator>
@@ -233,7 +234,8 @@ bool ControlRouter::Route(TNotifyUI& msg, COrlithUSBDevice* device)
     if (!route || !device || !Serves(route->owner, device->Kind()))
         return false;
     if (route->owner == RouteOwner::LightPanel) {
-        if (auto* panel = dynamic_cast<CLightControlUI*>(device->LightPanel()); panel && panel->HandleNotify(msg, *device))
+        DeviceLightOwner owner(*device);
+        if (auto* panel = dynamic_cast<CLightControlUI*>(device->LightPanel()); panel && panel->HandleNotify(msg, owner))
             return true;
     }
     device->OnPageNotify(msg);

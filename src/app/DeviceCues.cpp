@@ -2,7 +2,7 @@
 
 #include "app/CMpDevicePowerUI.h"
 #include "app/NotificationIndicator.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 #include "toolkit/TrayIcon.h"

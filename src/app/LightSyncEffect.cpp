@@ -1,6 +1,6 @@
 #include "app/LightSyncEffect.h"
 
-#include "device/LightTables.h"
+#include "device/lighting/LightTables.h"
 
 #include <algorithm>
 

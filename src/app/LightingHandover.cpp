@@ -6,7 +6,7 @@
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceFamilyTable.h"
 #include "device/DeviceKind.h"
-#include "device/LightPanelView.h"
+#include "panels/LightPanelView.h"
 #include "platform/HandoverMessages.h"
 #include "platform/WorkToolBlock.h"
 #include "toolkit/ButtonUI.h"

@@ -1,7 +1,7 @@
 #include "app/ShootCommands.h"
 
 #include "channel/DeviceChannel.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "panels/CShootControlUI.h"
 #include "toolkit/NotifyUI.h"
 #include "toolkit/PaintManagerUI.h"

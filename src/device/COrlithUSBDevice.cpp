@@ -2,7 +2,7 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
-#include "device/LightPanelView.h"
+#include "panels/LightPanelView.h"
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
 #include "profile/CBasicProfiledata.h"

@@ -10,8 +10,8 @@
 // settings, the lighting thread and the per-light colours.
 
 #include "channel/DeviceChannel.h"
-#include "device/LightEngine.h"
-#include "device/LightNameLists.h"
+#include "device/lighting/LightEngine.h"
+#include "device/lighting/LightNameLists.h"
 #include "hid/DeviceMatchTable.h"
 #include "platform/Event.h"
 #include "platform/WorkerThread.h"

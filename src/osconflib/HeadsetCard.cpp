@@ -1,6 +1,5 @@
 #include "osconflib/HeadsetCard.h"
 
-#include "device/DeviceKind.h"
 #include "hid/DeviceMatchTable.h"
 
 #include <cstdio>
@@ -12,10 +11,14 @@ namespace osconf {
 
 namespace {
 
+// The kind the match table gives the HS6533 headset's row (the program's DeviceKind 7); the
+// library stands below the program's device classes and keeps its own copy of the number.
+constexpr uint16_t kHs6533Kind = 7;
+
 const DeviceMatchEntry* HeadsetRow()
 {
     for (const DeviceMatchEntry& row : DeviceMatchTable()) {
-        if (row.kind == kDeviceHs6533)
+        if (row.kind == kHs6533Kind)
             return &row;
     }
     return nullptr;

@@ -1,7 +1,7 @@
 #include "panels/CLightControlUI.h"
 
-#include "device/COrlithUSBDevice.h"
 #include "device/DeviceKind.h"
+#include "panels/LightPanelOwner.h"
 #include "platform/DebugOutput.h"
 #include "profile/LightConfigFile.h"
 #include "profile/StringUtils.h"
@@ -143,24 +143,24 @@ constexpr StepModeOf kStepModes[] = {
 struct CLightControlUI::Handler {
     const char* type;
     const char* name;
-    void (*run)(CLightControlUI& panel, COrlithUSBDevice& device);
+    void (*run)(CLightControlUI& panel, LightPanelOwner& owner);
 };
 
 const CLightControlUI::Handler CLightControlUI::kHandlers[] = {
-    {"itemselect", "light_combo_modeSelect", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnModeSelect(d); }},
-    {"valuechanged", "deng_light_slider", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnBrightness(d); }},
-    {"valuechanged", "deng_speed_slider", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnSpeed(d); }},
-    {"selectchanged", "deng_7color_check", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnMultiColour(d); }},
-    {"selectchanged", "deng_FXL_check", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnDirection(d, 1); }},
-    {"selectchanged", "deng_FXR_check", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnDirection(d, 0); }},
-    {"colorchanged", "deng_Color_Pallet", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnPalette(d); }},
-    {"killfocus", "deng_edit_R", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnComponentEdit(d, "deng_edit_R"); }},
-    {"killfocus", "deng_edit_G", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnComponentEdit(d, "deng_edit_G"); }},
-    {"killfocus", "deng_edit_B", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnComponentEdit(d, "deng_edit_B"); }},
-    {"click", "deng_colordp_btn", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnColourButton(d); }},
-    {"itemselect", "light_combo_ZZCCmodeSelect", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnZzccSelect(d); }},
-    {"click", "light_effect_save_btn", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnSaveEffect(d); }},
-    {"click", "light_effect_delete_btn", [](CLightControlUI& p, COrlithUSBDevice& d) { p.OnDeleteEffect(d); }},
+    {"itemselect", "light_combo_modeSelect", [](CLightControlUI& p, LightPanelOwner& o) { p.OnModeSelect(o); }},
+    {"valuechanged", "deng_light_slider", [](CLightControlUI& p, LightPanelOwner& o) { p.OnBrightness(o); }},
+    {"valuechanged", "deng_speed_slider", [](CLightControlUI& p, LightPanelOwner& o) { p.OnSpeed(o); }},
+    {"selectchanged", "deng_7color_check", [](CLightControlUI& p, LightPanelOwner& o) { p.OnMultiColour(o); }},
+    {"selectchanged", "deng_FXL_check", [](CLightControlUI& p, LightPanelOwner& o) { p.OnDirection(o, 1); }},
+    {"selectchanged", "deng_FXR_check", [](CLightControlUI& p, LightPanelOwner& o) { p.OnDirection(o, 0); }},
+    {"colorchanged", "deng_Color_Pallet", [](CLightControlUI& p, LightPanelOwner& o) { p.OnPalette(o); }},
+    {"killfocus", "deng_edit_R", [](CLightControlUI& p, LightPanelOwner& o) { p.OnComponentEdit(o, "deng_edit_R"); }},
+    {"killfocus", "deng_edit_G", [](CLightControlUI& p, LightPanelOwner& o) { p.OnComponentEdit(o, "deng_edit_G"); }},
+    {"killfocus", "deng_edit_B", [](CLightControlUI& p, LightPanelOwner& o) { p.OnComponentEdit(o, "deng_edit_B"); }},
+    {"click", "deng_colordp_btn", [](CLightControlUI& p, LightPanelOwner& o) { p.OnColourButton(o); }},
+    {"itemselect", "light_combo_ZZCCmodeSelect", [](CLightControlUI& p, LightPanelOwner& o) { p.OnZzccSelect(o); }},
+    {"click", "light_effect_save_btn", [](CLightControlUI& p, LightPanelOwner& o) { p.OnSaveEffect(o); }},
+    {"click", "light_effect_delete_btn", [](CLightControlUI& p, LightPanelOwner& o) { p.OnDeleteEffect(o); }},
 };
 
 void* CLightControlUI::GetInterface(std::string_view name)
@@ -617,7 +617,7 @@ void CLightControlUI::ShowCustomEffectButtons(int mode)
 
 // ---- notification handlers
 
-bool CLightControlUI::HandleNotify(TNotifyUI& msg, COrlithUSBDevice& device)
+bool CLightControlUI::HandleNotify(TNotifyUI& msg, LightPanelOwner& owner)
 {
     if (!msg.pSender)
         return false;
@@ -626,70 +626,68 @@ bool CLightControlUI::HandleNotify(TNotifyUI& msg, COrlithUSBDevice& device)
     std::string prefix;
     int index = -1;
     if (type == "click" && SplitNameIndex(name, prefix, index) && index >= 0 && EqualsNoCase(prefix, "color_option_")) {
-        OnColourOption(device, index);
+        OnColourOption(owner, index);
         return true;
     }
     for (const Handler& handler : kHandlers) {
         if (type == handler.type && EqualsNoCase(name, handler.name)) {
             // The keyboard alone has the "ZZCC" sub-modes.
-            if (std::strcmp(handler.name, "light_combo_ZZCCmodeSelect") == 0 && device.Kind() != kDeviceKeyboard)
+            if (std::strcmp(handler.name, "light_combo_ZZCCmodeSelect") == 0 && owner.Kind() != kDeviceKeyboard)
                 return false;
-            handler.run(*this, device);
+            handler.run(*this, owner);
             return true;
         }
     }
     return false;
 }
 
-void CLightControlUI::Apply(COrlithUSBDevice& device, bool syncOff, const std::function<void(LightInfo&)>& change,
+void CLightControlUI::Apply(LightPanelOwner& owner, bool syncOff, const std::function<void(LightInfo&)>& change,
                             const std::function<void()>& panelUpdate)
 {
     if (syncOff)
-        device.SetSynchronised(false);
-    LightInfo settings = device.GetLightSettings();
+        owner.SetSynchronised(false);
+    LightInfo settings = owner.LightSettings();
     change(settings);
-    device.SetLightSettings(settings);
-    device.SaveProfile();
-    device.LoadLightState();
+    owner.StoreLightSettings(settings);
     if (panelUpdate)
         panelUpdate();
-    device.WriteProfileRecord(0, 0);
+    owner.WriteLightSettings();
 }
 
-void CLightControlUI::OnModeSelect(COrlithUSBDevice& device)
+void CLightControlUI::OnModeSelect(LightPanelOwner& owner)
 {
     const int mode = GetLightMode();
     if (mode < 0)
         return;
     SelectLightMode(mode);
-    Apply(device, true, [mode](LightInfo& s) { s.selectItem = static_cast<uint8_t>(mode); });
+    Apply(owner, true, [mode](LightInfo& s) { s.selectItem = static_cast<uint8_t>(mode); });
 }
 
-void CLightControlUI::OnBrightness(COrlithUSBDevice& device)
+void CLightControlUI::OnBrightness(LightPanelOwner& owner)
 {
     const int value = GetBrightness();
     SetBrightness(value);
-    Apply(device, true, [value](LightInfo& s) { s.brightness = static_cast<uint8_t>(value); });
+    Apply(owner, true, [value](LightInfo& s) { s.brightness = static_cast<uint8_t>(value); });
 }
 
-void CLightControlUI::OnSpeed(COrlithUSBDevice& device)
+void CLightControlUI::OnSpeed(LightPanelOwner& owner)
 {
     const int value = GetSpeed();
     SetSpeed(value);
-    Apply(device, true, [value](LightInfo& s) { s.speed = static_cast<uint8_t>(value); });
+    Apply(owner, true, [value](LightInfo& s) { s.speed = static_cast<uint8_t>(value); });
 }
 
-void CLightControlUI::OnMultiColour(COrlithUSBDevice& device)
+void CLightControlUI::OnMultiColour(LightPanelOwner& owner)
 {
     const int flag = GetMultiColour();
     SetMultiColour(flag);
-    Apply(device, true, [flag](LightInfo& s) { s.multiColor = static_cast<uint8_t>(flag); });
+    Apply(owner, true, [flag](LightInfo& s) { s.multiColor = static_cast<uint8_t>(flag); });
 }
 
-void CLightControlUI::OnDirection(COrlithUSBDevice& device, int direction)
+void CLightControlUI::OnDirection(LightPanelOwner& owner, int direction)
 {
     SetDirection(direction);
-    Apply(device, true, [direction](LightInfo& s) { s.direction = static_cast<uint8_t>(direction); });
+    Apply(owner, true, [direction](LightInfo& s) { s.direction = static_cast<uint8_t>(direction); });
 }
 
 void CLightControlUI::ShowComponents(DWORD argb)
@@ -699,10 +697,10 @@ void CLightControlUI::ShowComponents(DWORD argb)
     SetBlueText(std::to_string(Blue(argb)));
 }
 
-void CLightControlUI::ApplyColour(COrlithUSBDevice& device, DWORD argb, bool syncOff)
+void CLightControlUI::ApplyColour(LightPanelOwner& owner, DWORD argb, bool syncOff)
 {
     Apply(
-        device, syncOff,
+        owner, syncOff,
         [argb](LightInfo& s) {
             s.red = Red(argb);
             s.green = Green(argb);
@@ -716,12 +714,12 @@ void CLightControlUI::ApplyColour(COrlithUSBDevice& device, DWORD argb, bool syn
         });
 }
 
-void CLightControlUI::OnPalette(COrlithUSBDevice& device)
+void CLightControlUI::OnPalette(LightPanelOwner& owner)
 {
-    ApplyColour(device, GetPaletteColour(), true);
+    ApplyColour(owner, GetPaletteColour(), true);
 }
 
-void CLightControlUI::OnComponentEdit(COrlithUSBDevice& device, const std::string& name)
+void CLightControlUI::OnComponentEdit(LightPanelOwner& owner, const std::string& name)
 {
     CControlUI* edit = Part(name);
     if (!edit)
@@ -729,12 +727,12 @@ void CLightControlUI::OnComponentEdit(COrlithUSBDevice& device, const std::strin
     const int value = ComponentOf(std::string(edit->GetText()));
     // The edit shows the value taken: "255" for anything above, "0" for an empty edit.
     edit->SetText(std::to_string(value).c_str());
-    const LightInfo current = device.GetLightSettings();
+    const LightInfo current = owner.LightSettings();
     int red = current.red, green = current.green, blue = current.blue;
     (name == "deng_edit_R" ? red : name == "deng_edit_G" ? green : blue) = value;
     const DWORD argb = Colour(red, green, blue);
     Apply(
-        device, true,
+        owner, true,
         [argb](LightInfo& s) {
             s.red = Red(argb);
             s.green = Green(argb);
@@ -747,15 +745,15 @@ void CLightControlUI::OnComponentEdit(COrlithUSBDevice& device, const std::strin
         });
 }
 
-void CLightControlUI::OnColourOption(COrlithUSBDevice& device, int n)
+void CLightControlUI::OnColourOption(LightPanelOwner& owner, int n)
 {
     if (!Part("color_option_" + std::to_string(n)))
         return;
     // A preset keeps synchronised lighting as it is.
-    ApplyColour(device, 0xFF000000u | GetColourOption(n), false);
+    ApplyColour(owner, 0xFF000000u | GetColourOption(n), false);
 }
 
-void CLightControlUI::OnColourButton(COrlithUSBDevice& device)
+void CLightControlUI::OnColourButton(LightPanelOwner& owner)
 {
     CControlUI* button = Part("deng_colordp_btn");
     if (!button || !m_colourDialog || m_colourDialogOpen)
@@ -767,28 +765,28 @@ void CLightControlUI::OnColourButton(COrlithUSBDevice& device)
     m_colourDialogOpen = false;
     if (!chosen)
         return;
-    ApplyColour(device, 0xFF000000u | argb, true);
+    ApplyColour(owner, 0xFF000000u | argb, true);
 }
 
-void CLightControlUI::OnZzccSelect(COrlithUSBDevice& device)
+void CLightControlUI::OnZzccSelect(LightPanelOwner& owner)
 {
     const int zzcc = GetZzccMode();
     if (zzcc < 0)
         return;
     SelectZzccMode(zzcc);
-    Apply(device, false, [zzcc](LightInfo& s) { s.zzccMode = static_cast<uint8_t>(zzcc); });
+    Apply(owner, false, [zzcc](LightInfo& s) { s.zzccMode = static_cast<uint8_t>(zzcc); });
 }
 
 // ---- custom effects
 
-std::vector<LightEffectStep> CLightControlUI::StepsFromSettings(const COrlithUSBDevice& device) const
+std::vector<LightEffectStep> CLightControlUI::StepsFromSettings(const LightPanelOwner& owner) const
 {
-    const LightInfo settings = device.GetLightSettings();
+    const LightInfo settings = owner.LightSettings();
     const int mode = settings.selectItem;
     if (mode >= m_modeCount) {
         // A custom effect saved under another name keeps its frames.
-        const LightConfigFile config(device.DeviceFolder());
-        const auto effects = config.Effects(device.GetFamilyLightIndex());
+        const LightConfigFile config(owner.EffectFolder());
+        const auto effects = config.Effects(owner.FamilyLightIndex());
         const size_t position = static_cast<size_t>(mode - m_modeCount);
         return position < effects.size() ? config.ReadSteps(effects[position].id) : std::vector<LightEffectStep>{};
     }
@@ -811,12 +809,12 @@ std::vector<LightEffectStep> CLightControlUI::StepsFromSettings(const COrlithUSB
     return {step};
 }
 
-void CLightControlUI::OnSaveEffect(COrlithUSBDevice& device)
+void CLightControlUI::OnSaveEffect(LightPanelOwner& owner)
 {
-    if (device.DeviceFolder().empty())
+    if (owner.EffectFolder().empty())
         return;
-    LightConfigFile config(device.DeviceFolder());
-    const int family = device.GetFamilyLightIndex();
+    LightConfigFile config(owner.EffectFolder());
+    const int family = owner.FamilyLightIndex();
     const size_t saved = config.Effects(family).size();
     if (m_modeCount + static_cast<int>(saved) >= kMaxLightItems)
         return;
@@ -824,26 +822,26 @@ void CLightControlUI::OnSaveEffect(COrlithUSBDevice& device)
     std::string name = edit ? Trimmed(std::string(edit->GetText())) : std::string();
     if (name.empty())
         name = std::string(CResourceManager::GetInstance().GetText("light_effect_default_name")) + " " + std::to_string(saved + 1);
-    const int index = config.SaveEffect(family, name, StepsFromSettings(device));
+    const int index = config.SaveEffect(family, name, StepsFromSettings(owner));
     if (index < 0)
         return;
     if (edit)
         edit->SetText("");
-    device.FillLightPanel();
+    owner.RefillLightPanel();
     const int mode = m_modeCount + index;
     SelectLightMode(mode);
-    Apply(device, true, [mode](LightInfo& s) { s.selectItem = static_cast<uint8_t>(mode); });
+    Apply(owner, true, [mode](LightInfo& s) { s.selectItem = static_cast<uint8_t>(mode); });
 }
 
-void CLightControlUI::OnDeleteEffect(COrlithUSBDevice& device)
+void CLightControlUI::OnDeleteEffect(LightPanelOwner& owner)
 {
     const int mode = GetLightMode();
     if (mode < m_modeCount)
         return;
-    LightConfigFile config(device.DeviceFolder());
-    if (config.RemoveEffect(device.GetFamilyLightIndex(), mode - m_modeCount) != 0)
+    LightConfigFile config(owner.EffectFolder());
+    if (config.RemoveEffect(owner.FamilyLightIndex(), mode - m_modeCount) != 0)
         return;
-    device.FillLightPanel();
+    owner.RefillLightPanel();
     SelectLightMode(0);
-    Apply(device, true, [](LightInfo& s) { s.selectItem = 0; });
+    Apply(owner, true, [](LightInfo& s) { s.selectItem = 0; });
 }

@@ -4,13 +4,13 @@
 // modes, brightness, speed, direction, the seven-colour flag and the colour (palette, three
 // decimal edits, preset swatches and the colour dialog). The panel shows values and enables the
 // groups that make sense for the chosen effect; the main window hands it the notifications of
-// its controls together with the selected device, and its handlers change the device's lighting
-// settings in one order: working copy, profile, profile file, preview, device.
+// its controls together with the page's LightPanelOwner, and its handlers change the page's
+// lighting settings in one order: working copy, profile, profile file, preview, device.
 //
 // Index: LightPanelView · controls (set and get without events) · audio page · layout rules ·
 // notification handlers · custom effects.
 
-#include "device/LightPanelView.h"
+#include "panels/LightPanelView.h"
 #include "toolkit/HorizontalLayoutUI.h"
 #include "toolkit/NotifyUI.h"
 
@@ -19,7 +19,7 @@
 #include <string>
 #include <unordered_map>
 
-class COrlithUSBDevice;
+class LightPanelOwner;
 
 class CLightControlUI : public CHorizontalLayoutUI, public LightPanelView {
 public:
@@ -93,9 +93,9 @@ public:
     // Enables, disables, shows and hides the groups for mode by the kind's table.
     void UpdateLayout(int kind, int mode);
 
-    // A notification of one of the panel's controls, with the selected device: true when the
+    // A notification of one of the panel's controls, with the selected page's owner: true when the
     // panel handled it.
-    bool HandleNotify(TNotifyUI& msg, COrlithUSBDevice& device);
+    bool HandleNotify(TNotifyUI& msg, LightPanelOwner& owner);
     // The colour dialog behind "deng_colordp_btn" (the main window's; tests replace it).
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
 
@@ -110,26 +110,26 @@ private:
     void ShowPart(const char* name, bool visible);
     void ShowComponents(DWORD argb);
 
-    // Sync off (when asked), then the device's settings changed by change, stored, previewed,
+    // Sync off (when asked), then the owner's settings changed by change, stored, previewed,
     // the panel updated, and last the device written.
-    void Apply(COrlithUSBDevice& device, bool syncOff, const std::function<void(LightInfo&)>& change,
+    void Apply(LightPanelOwner& owner, bool syncOff, const std::function<void(LightInfo&)>& change,
                const std::function<void()>& panelUpdate = {});
-    void ApplyColour(COrlithUSBDevice& device, DWORD argb, bool syncOff);
-    void OnModeSelect(COrlithUSBDevice& device);
-    void OnBrightness(COrlithUSBDevice& device);
-    void OnSpeed(COrlithUSBDevice& device);
-    void OnMultiColour(COrlithUSBDevice& device);
-    void OnDirection(COrlithUSBDevice& device, int direction);
-    void OnPalette(COrlithUSBDevice& device);
-    void OnComponentEdit(COrlithUSBDevice& device, const std::string& name);
-    void OnColourOption(COrlithUSBDevice& device, int n);
-    void OnColourButton(COrlithUSBDevice& device);
-    void OnZzccSelect(COrlithUSBDevice& device);
-    void OnSaveEffect(COrlithUSBDevice& device);
-    void OnDeleteEffect(COrlithUSBDevice& device);
+    void ApplyColour(LightPanelOwner& owner, DWORD argb, bool syncOff);
+    void OnModeSelect(LightPanelOwner& owner);
+    void OnBrightness(LightPanelOwner& owner);
+    void OnSpeed(LightPanelOwner& owner);
+    void OnMultiColour(LightPanelOwner& owner);
+    void OnDirection(LightPanelOwner& owner, int direction);
+    void OnPalette(LightPanelOwner& owner);
+    void OnComponentEdit(LightPanelOwner& owner, const std::string& name);
+    void OnColourOption(LightPanelOwner& owner, int n);
+    void OnColourButton(LightPanelOwner& owner);
+    void OnZzccSelect(LightPanelOwner& owner);
+    void OnSaveEffect(LightPanelOwner& owner);
+    void OnDeleteEffect(LightPanelOwner& owner);
     void ShowCustomEffectButtons(int mode);
     // The frames a new custom effect gets from the current settings.
-    std::vector<LightEffectStep> StepsFromSettings(const COrlithUSBDevice& device) const;
+    std::vector<LightEffectStep> StepsFromSettings(const LightPanelOwner& owner) const;
 
     int m_kind = 0;
     AudioLightInfo m_audioLight; // the record the audio page shows

@@ -4,8 +4,8 @@
 
 #include "AppFixture.h"
 
-#include "device/COrlithMouseDevice.h"
 #include "device/DeviceKind.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "profile/JsonFile.h"
 #include "support/SimRequests.h"
 #include "toolkit/SliderUI.h"

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/DeviceCues.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "support/FakeBusService.h"
 #include "support/PrivateBus.h"
 #include "toolkit/OptionUI.h"

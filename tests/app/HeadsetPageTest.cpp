@@ -3,9 +3,9 @@
 // light output reports reaching the headset.
 #include "AppFixture.h"
 #include "audio/CVoice6533ControlUI.h"
-#include "device/COrlithHS6533Device.h"
-#include "device/HeadsetLightReports.h"
-#include "device/LightTables.h"
+#include "device/headset/COrlithHS6533Device.h"
+#include "device/headset/HeadsetLightReports.h"
+#include "device/lighting/LightTables.h"
 #include "profile/JsonFile.h"
 #include "support/FakeOsConfLib.h"
 #include "toolkit/ComboUI.h"

@@ -7,7 +7,7 @@
 #include "app/KeyPanelCommands.h"
 #include "app/MacroPanelCommands.h"
 #include "app/ProfileCommands.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "macro/MacroFile.h"
 #include "panels/CKeySetControlUI.h"
 #include "toolkit/ComboUI.h"

@@ -4,10 +4,10 @@
 
 #include "AppFixture.h"
 
-#include "device/COrlithMouseDevice.h"
 #include "device/DeviceKind.h"
-#include "device/LightPanelView.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "panels/CLightControlUI.h"
+#include "panels/LightPanelView.h"
 #include "profile/JsonFile.h"
 #include "profile/LightConfigFile.h"
 #include "support/SimRequests.h"

@@ -1,5 +1,5 @@
 #include "app/LightSyncEffect.h"
-#include "device/LightTables.h"
+#include "device/lighting/LightTables.h"
 
 #include <gtest/gtest.h>
 

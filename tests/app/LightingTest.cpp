@@ -2,9 +2,9 @@
 // mouse and pad. The lighting threads do not run here: the test steps the effects on a clock of
 // its own, exactly as the threads would.
 #include "AppFixture.h"
-#include "device/COrlithMouseDevice.h"
-#include "device/COrlithMousePadDevice.h"
-#include "device/LightTables.h"
+#include "device/mouse/COrlithMouseDevice.h"
+#include "device/pad/COrlithMousePadDevice.h"
+#include "device/lighting/LightTables.h"
 #include "profile/JsonFile.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/custom/DeviceKeyButtonUI.h"

@@ -7,7 +7,7 @@
 #include "app/KeyPanelCommands.h"
 #include "app/MacroPanelCommands.h"
 #include "app/ProfileCommands.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "macro/MacroFile.h"
 #include "panels/CKeySetControlUI.h"
 #include "panels/CMacroControlUI.h"
@@ -16,9 +16,9 @@
 #include "profile/JsonFile.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/ListUI.h"
-#include "ui/CDeviceProfileUI.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/headless/SyntheticInput.h"
+#include "ui/CDeviceProfileUI.h"
 
 #include <filesystem>
 #include <string>

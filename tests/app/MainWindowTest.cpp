@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/CMpDevicePowerUI.h"
-#include "device/COrlithKeyboardDevice.h"
+#include "device/keyboard/COrlithKeyboardDevice.h"
 #include "platform/MessageBus.h"
 #include "platform/SingleInstance.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/ProfileCommands.h"
 #include "channel/CommandPacket.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroLibrary.h"
 #include "profile/JsonFile.h"

@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/ProfileCommands.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "profile/ProfileListFile.h"
 #include "support/FolderSnapshot.h"
 #include "toolkit/ComboUI.h"

@@ -5,7 +5,7 @@
 
 #include "app/ControlDriver.h"
 #include "app/LightSyncEffect.h"
-#include "device/COrlithMouseDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
 #include "device/DeviceKind.h"
 #include "platform/PowerEvents.h"
 #include "support/FakeBusService.h"

@@ -3,6 +3,7 @@
 // groups follow the mode tables; custom effects are saved to and removed from the device folder.
 
 #include "device/COrlithUSBDevice.h"
+#include "device/DeviceLightOwner.h"
 #include "device/DeviceKind.h"
 #include "panels/CLightControlUI.h"
 #include "profile/LightConfigFile.h"
@@ -113,7 +114,8 @@ protected:
         TNotifyUI msg;
         msg.sType = type;
         msg.pSender = Find(name);
-        return panel->HandleNotify(msg, *device);
+        DeviceLightOwner owner(*device);
+        return panel->HandleNotify(msg, owner);
     }
 
     testsupport::TempFolder skin, folder;

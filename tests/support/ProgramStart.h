@@ -1,8 +1,8 @@
 #pragma once
 
-// One start of the program on an X display as a user or a script makes it: fresh home and XDG
-// folders, then the display is asked again and again, each time on a short connection of its
-// own (as xwininfo or xdotool would), until the program's window is viewable. The program is
+// One start of the program as a user or a script makes it: fresh home and XDG folders, then the
+// desktop is asked again and again until the program's window shows; on X each time on a short
+// connection of its own (as xwininfo or xdotool would), until the window is viewable. The program is
 // killed at once then; a start that ends before is a start without a window.
 
 #include "support/ProgramRun.h"
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,11 +62,11 @@ inline bool ViewableWindowNamed(const std::string& display, const std::string& n
     return found;
 }
 
-// Starts qv742-core on display with fresh folders (and the changes given) and waits up to
-// deadline for its window.
-inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
-                                               const std::map<std::string, std::string>& changes = {},
-                                               std::chrono::steady_clock::duration deadline = std::chrono::seconds(30))
+// Starts qv742-core with fresh folders (and the changes given) and asks windowShown, with the
+// program's process id, until it says the window is there or deadline passes.
+inline ProgramStartResult StartUntilWindowShows(const std::map<std::string, std::string>& changes,
+                                                const std::function<bool(pid_t)>& windowShown,
+                                                std::chrono::steady_clock::duration deadline = std::chrono::seconds(30))
 {
     namespace fs = std::filesystem;
     using Clock = std::chrono::steady_clock;
@@ -73,7 +74,7 @@ inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
     // A session bus of its own is not needed; without one, no bus is started for the program.
-    std::map<std::string, std::string> environment = {{"DISPLAY", display},
+    std::map<std::string, std::string> environment = {{"DISPLAY", ""},
                                                       {"HOME", dir / "home"},
                                                       {"XDG_RUNTIME_DIR", dir / "run"},
                                                       {"XDG_DATA_HOME", dir / "data"},
@@ -90,7 +91,7 @@ inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
     const auto forked = Clock::now();
     ProgramRun run(dir.Path(), environment);
     for (const auto until = forked + deadline; Clock::now() < until && run.Running();) {
-        if (ViewableWindowNamed(display, "QV742-CORE")) {
+        if (windowShown(run.Pid())) {
             result.sinceFork = Clock::now() - forked;
             result.windowMapped = true;
             break;
@@ -107,6 +108,16 @@ inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
                                                 : "(ended with " + std::to_string(WEXITSTATUS(*status)) + ")\n";
     }
     return result;
+}
+
+// Starts qv742-core on the X display and waits up to deadline for its window.
+inline ProgramStartResult StartUntilWindowMaps(const std::string& display,
+                                               std::map<std::string, std::string> changes = {},
+                                               std::chrono::steady_clock::duration deadline = std::chrono::seconds(30))
+{
+    changes.emplace("DISPLAY", display);
+    return StartUntilWindowShows(
+        changes, [&display](pid_t) { return ViewableWindowNamed(display, "QV742-CORE"); }, deadline);
 }
 
 } // namespace testsupport
