@@ -79,6 +79,12 @@ CDeviceOptionUI* CDeviceList::TileAt(int index) const
     return index >= 0 && index < TileCount() ? m_tiles[static_cast<size_t>(index)] : nullptr;
 }
 
+void CDeviceList::ReadAllAgain()
+{
+    for (CDeviceOptionUI* tile : m_tiles)
+        tile->ReadAgain();
+}
+
 void CDeviceList::PrebuildPages()
 {
     for (int family = 0; family < 2; ++family) {

@@ -58,6 +58,8 @@ public:
     bool NoDeviceLayoutFlag() const { return m_noDeviceLayout; }
     int TileCount() const { return static_cast<int>(m_tiles.size()); }
     CDeviceOptionUI* TileAt(int index) const;
+    // After the machine woke: every connected product is read again (CDeviceOptionUI::ReadAgain).
+    void ReadAllAgain();
     const std::vector<COrlithUSBDevice*>& Mice() const { return m_mice; }
     const std::vector<COrlithUSBDevice*>& Keyboards() const { return m_keyboards; }
     const std::vector<COrlithUSBDevice*>& AllDevices() const { return m_devices; }

@@ -174,6 +174,14 @@ void CDeviceOptionUI::RestartPowerTimer()
     Arm(kTimerPower, 50);
 }
 
+void CDeviceOptionUI::ReadAgain()
+{
+    if (!m_device || !m_device->IsConnected())
+        return;
+    Arm(kTimerConnect, 50);
+    RestartPowerTimer();
+}
+
 void CDeviceOptionUI::Arm(UINT id, UINT elapseMs)
 {
     if (m_pManager)
@@ -254,6 +262,9 @@ void CDeviceOptionUI::OnConnectTimer()
         ::SendMessage(window, kMsgTileVisible, static_cast<WPARAM>(index), 1);
     }
     device.ReadAllFromDevice();
+    // Connected: its power is polled whether or not its tile is the selected one (the tray
+    // lists every product's battery).
+    RestartPowerTimer();
     m_retryCount = 0;
     m_previewWanted = true;
     if (!m_previewPaused || device.RunsWhileHidden())
@@ -274,6 +285,8 @@ void CDeviceOptionUI::OnLinkWatchTimer()
         ::SendMessage(window, kMsgTileVisible, index, 1);
         if (device.HasPowerTile())
             device.ReadPowerStatus();
+        // Back in range: the mouse may have changed while away; it is read as on arrival.
+        Arm(kTimerConnect, 50);
     } else if (!linked && IsPresent()) {
         ::SendMessage(window, kMsgTileVisible, index, 0);
     }

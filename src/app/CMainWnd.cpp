@@ -243,6 +243,7 @@ void CMainWnd::InitWindow()
     SetIcon(107);
     ApplyScale();
     m_tray.CreateTrayIcon(GetHWND(), 107, "QV742-CORE");
+    m_cues.Start();
     m_hookSink = std::make_unique<HookMessageSink>(GetHWND(), [this](POINT screen) { return IsOnStopButton(screen); });
     ObserverImpl::SkinChanged().AddReceiver(this);
     Receive(CSkinFrame::StoredChoice());
@@ -476,7 +477,8 @@ void CMainWnd::SetPowerQueryPause(int pause)
 void CMainWnd::HideToTray()
 {
     ShowWindow(false, false);
-    SetPowerQueryPause(1);
+    // Where the tray shows the battery the products' power is still read.
+    SetPowerQueryPause(m_tray.IsAvailable() ? 0 : 1);
     m_devices->SetPreviewPaused(true);
     m_lightSync.SetPaused(true);
 }
@@ -749,6 +751,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         if (wParam == kPowerResumeAutomatic || wParam == kPowerSuspend) {
             m_systemAwake = wParam == kPowerResumeAutomatic;
             m_handover->OnPower(m_systemAwake);
+            if (m_systemAwake)
+                m_devices->ReadAllAgain();
         }
     } else if (!m_systemAwake) {
         bHandled = FALSE;
@@ -773,12 +777,14 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_handover->Apply(); // a product's object may be new
     } else if (uMsg == kMsgDeviceRemoved) {
         m_devices->OnRemoved(static_cast<int>(wParam));
+        m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceAccess) {
         const auto seat = static_cast<HidSeatAccess>(lParam > 0 ? lParam - 1 : 0);
         m_devices->OnAccessChanged(static_cast<int>(wParam), lParam != 0, seat);
     } else if (uMsg == kMsgTileVisible) {
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
         PublishTile(static_cast<int>(wParam), lParam != 0);
+        m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceInitialised) {
         m_devices->OnDeviceInitialised(wParam != 0);
         OnLightModeChosen(); // a keyboard that comes up in an audio mode
@@ -789,11 +795,16 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             if (reinterpret_cast<LPARAM>(device) == lParam)
                 device->RefreshPage();
         }
+    } else if (uMsg == kMsgMouseNotice) {
+        m_cues.OnMouseNotice(DeviceCues::Known(m_devices->AllDevices(), lParam), static_cast<uint16_t>(wParam));
+    } else if (uMsg == kMsgPowerReport || uMsg == kMsgPowerUnread) {
+        m_cues.OnPowerRead(DeviceCues::Known(m_devices->AllDevices(), lParam), uMsg == kMsgPowerReport);
     } else if (uMsg == kMsgSynchroChanged) {
         OnSynchroChanged();
     } else if (uMsg == LanguageChangedMessage) {
         m_languages.ApplyLanguage(static_cast<int>(wParam), m_pm);
         SetTrayMenu();
+        m_cues.ShowInTray();
         for (COrlithUSBDevice* device : m_devices->Mice())
             device->RefreshPage();
         for (COrlithUSBDevice* device : m_devices->Keyboards())
@@ -1030,6 +1041,10 @@ bool CMainWnd::OnSimControl(int action, const std::string& argument)
     case 7:
         m_simulated->DenyList(argument);
         break;
+    case 9:
+        return m_simulated->PressDpiButton(argument);
+    case 10:
+        return m_simulated->SetBattery(argument);
     case 8:
         m_simulated->SetAccess(argument, SimAccess::Granted);
         break;
@@ -1139,6 +1154,7 @@ void CMainWnd::OpenSettings(bool centred)
     m_setWnd = &settings;
     settings.SetDpi(m_dpi);
     settings.SetCloseToTray(m_closeChoice.CloseToTray(), m_tray.IsAvailable());
+    settings.SetDeviceCues(m_cues.IndicatorOn(), m_cues.BatteryThreshold());
     if (centred) {
         settings.CenterWindow();
     } else {
@@ -1153,6 +1169,8 @@ void CMainWnd::OpenSettings(bool centred)
     m_setWnd = nullptr;
     if (m_tray.IsAvailable() && settings.CloseToTray() != m_closeChoice.CloseToTray())
         m_closeChoice.SetCloseToTray(settings.CloseToTray());
+    m_cues.SetIndicatorOn(settings.IndicatorOn());
+    m_cues.SetBatteryThreshold(settings.BatteryThreshold());
 }
 
 void CMainWnd::OnUpdaterProgress(WPARAM what, LPARAM value)

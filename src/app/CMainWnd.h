@@ -11,6 +11,7 @@
 #include "app/AudioLightCommands.h"
 #include "app/CDeviceList.h"
 #include "app/CtlRequestHandler.h"
+#include "app/DeviceCues.h"
 #include "app/DeviceScanThread.h"
 #include "app/HookMessageSink.h"
 #include "app/KeyPanelCommands.h"
@@ -111,6 +112,8 @@ public:
     CtlRequestHandler& Ctl() { return m_ctl; }
     AudioCapture& Audio() { return m_audio; }
     AudioLightCommands& AudioLight() { return m_audioLight; }
+    // The on-screen indicator and the battery in the tray.
+    DeviceCues& Cues() { return m_cues; }
     platform::CDeviceHook& Hook() { return m_hook; }
     // Follows the desktop's focus with the linked profiles; null until the window's threads run.
     ApplicationFocusFollower* FocusFollower() { return m_focus.get(); }
@@ -194,7 +197,8 @@ private:
     void SetPowerQueryPause(int pause);
     void HideToTray();
     // 0 plug, 1 unplug, 2 link, 3 unlink, 4 press the named simulated device, 5 runs its own
-    // effect ("NAME:MODE:SPEED"); 6 plays the user action in argument on a control
+    // effect ("NAME:MODE:SPEED"); 9 presses the mouse's DPI button, 10 sets the battery a
+    // product reports ("NAME:LEVEL[:CHARGE]"); 6 plays the user action in argument on a control
     // (ControlDriver) or, for "menu NAME", chooses the tray menu's item NAME. Only while
     // simulated devices are in use. False when nothing was done.
     bool OnSimControl(int action, const std::string& argument);
@@ -225,6 +229,7 @@ private:
     bool m_audioCaptureLooked = false; // the first tick of kTimerRescale looked for the recorder
     LightSyncThread m_lightSync;
     CTrayIcon m_tray;
+    DeviceCues m_cues{m_settings, m_pm, m_tray};
     WindowCloseChoice m_closeChoice{m_settings};
     std::shared_ptr<SimulatedDevices> m_simulated;
     bool m_startThreads = true;

@@ -23,7 +23,8 @@ public:
     static constexpr const char* kEndpoint = "QV742-CORE";
     // wParam: 0 plug, 1 unplug, 2 link, 3 unlink, 4 press, 5 effect; data: the device name
     // ("NAME:MODE:SPEED" for effect). 6: a user action played on a control (data: the action,
-    // see ControlDriver). lParam, when not 0, asks for a kSimReplyMessage broadcast.
+    // see ControlDriver). 7 deny, 8 allow, 9 the mouse's DPI button, 10 the battery a product
+    // reports ("NAME:LEVEL[:CHARGE]"). lParam, when not 0, asks for a kSimReplyMessage broadcast.
     static constexpr const char* kSimControlMessage = "QV742-SIM-CONTROL";
     // wParam: the request's lParam; lParam: 1 when the program acted on it, 0 when it did nothing.
     static constexpr const char* kSimReplyMessage = "QV742-SIM-REPLY";

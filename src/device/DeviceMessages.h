@@ -9,7 +9,7 @@ constexpr UINT kMsgDeviceRemoved = 0x0C13;     // wParam: slot index
 // longer is refused (lParam 0). wParam: slot index.
 constexpr UINT kMsgDeviceAccess = 0x0C14;
 constexpr UINT kMsgDeviceReadDone = 0x0D00;    // mouse pad and headset, after their own reads
-constexpr UINT kMsgPowerReport = 0x0D01;       // wParam: byte 4 of the power record
+constexpr UINT kMsgPowerReport = 0x0D01;       // wParam: byte 4 of the power record, lParam: the device
 constexpr UINT kMsgDeviceDone = 0x0D02;        // no action
 constexpr UINT kMsgTileVisible = 0x0D03;       // wParam: tile index, lParam: 0 hide, 1 show
 constexpr UINT kMsgFirmwareVersion = 0x0D04;   // wParam: product id, lParam: firmware version
@@ -21,6 +21,11 @@ constexpr UINT kMsgArmTileTimer = 0x0D10;
 constexpr UINT kMsgRefreshPage = 0x0D11;
 // A device's synchronised-lighting flag changed (any thread). lParam as above.
 constexpr UINT kMsgSynchroChanged = 0x0D12;
+// From a mouse's notification reader: its own button changed the profile or DPI stage, after the
+// kMsgRefreshPage of the same notice. wParam: the notice code; lParam as above.
+constexpr UINT kMsgMouseNotice = 0x0D13;
+// A product's power status could not be read (no answer). lParam as above.
+constexpr UINT kMsgPowerUnread = 0x0D14;
 
 // Tile timers (the device tile runs them; the device does the work).
 constexpr UINT kTimerPreview = 1000;

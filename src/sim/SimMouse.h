@@ -36,6 +36,8 @@ public:
     void SelectProfile(int profile);
     // The user pressed the DPI button: byte 12 of the active record, then notice 0x11sp.
     void SelectDpiStage(int stage);
+    // The DPI button: the next enabled stage of the active profile, after the last the first.
+    void PressDpiButton();
     // The user pressed a button: the key-press notice 0x0403 that drives the key effects.
     void PressKey() { SendNotice(kNoticeKeyPress); }
 

@@ -1,5 +1,8 @@
 #include "sim/SimulatedDevices.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/Folders.h"
 
 #include <cstdlib>
@@ -73,6 +76,35 @@ bool SimulatedDevices::IsPlugged(const std::string& name)
 {
     SimProduct* product = Product(name);
     return product && product->IsPlugged();
+}
+
+bool SimulatedDevices::PressDpiButton(const std::string& name)
+{
+    if (name != "mouse" && name != "receiver")
+        return false;
+    m_mouse.PressDpiButton();
+    return true;
+}
+
+bool SimulatedDevices::SetBattery(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    int level = -1, charge = 0;
+    if (colon == std::string::npos || std::sscanf(text.c_str() + colon + 1, "%d:%d", &level, &charge) < 1 || level < 0 ||
+        level > 255 || charge < 0 || charge > 255)
+        return false;
+    const std::string name = text.substr(0, colon);
+    SimFirmware* firmware = name == "mouse" || name == "receiver"                 ? &m_mouse.Firmware()
+                            : name == "keyboard" || name == "keyboard-receiver" ? &m_keyboard.Firmware()
+                                                                                 : nullptr;
+    if (!firmware)
+        return false;
+    std::vector<uint8_t> status = firmware->PowerStatus();
+    status.resize(std::max<size_t>(status.size(), 2));
+    status[0] = static_cast<uint8_t>(level);
+    status[1] = static_cast<uint8_t>(charge);
+    firmware->SetPowerStatus(status);
+    return true;
 }
 
 bool SimulatedDevices::Press(const std::string& name)

@@ -65,6 +65,11 @@ public:
     // The product's own effect buttons: "mouse" or "pad" shows lighting mode (its device value)
     // at speed 0..4 in the record of its active profile and reports the change (0x0401).
     bool SetEffect(const std::string& name, int mode, int speed);
+    // The mouse's DPI button ("mouse" or "receiver"); false for other names.
+    bool PressDpiButton(const std::string& name);
+    // "NAME:LEVEL[:CHARGE]": the battery level (percent) and charge state the mouse ("mouse",
+    // "receiver") or the keyboard reports from now on; false for other names or a bad text.
+    bool SetBattery(const std::string& text);
     // Plugs every name of a comma-separated list; false when a name is unknown.
     bool PlugList(const std::string& list);
     // The user's access to a product's nodes; false for an unknown name.

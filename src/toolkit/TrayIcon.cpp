@@ -36,6 +36,7 @@ void CTrayIcon::DeleteTrayIcon()
 {
     m_impl.reset();
     m_bVisible = false;
+    m_badge = false;
 }
 
 bool CTrayIcon::SetTooltipText(const CDuiString& text)
@@ -44,6 +45,14 @@ bool CTrayIcon::SetTooltipText(const CDuiString& text)
         return false;
     m_impl->SetToolTip(text);
     return true;
+}
+
+void CTrayIcon::SetBadge(bool badge)
+{
+    if (!m_impl || badge == m_badge)
+        return;
+    m_badge = badge;
+    m_impl->SetBadge(badge);
 }
 
 void CTrayIcon::SetShowIcon()

@@ -21,6 +21,9 @@ public:
     void CreateTrayIcon(HWND hWnd, UINT iconId, const CDuiString& toolTip, UINT message = UIMSG_TRAYICON);
     void DeleteTrayIcon();
     bool SetTooltipText(const CDuiString& text);
+    // The low-battery mark over the icon.
+    void SetBadge(bool badge);
+    bool HasBadge() const { return m_badge; }
     void SetShowIcon();
     void SetHideIcon();
     bool IsVisible() const { return m_bVisible; }
@@ -41,4 +44,5 @@ private:
     UINT m_uIconId = 0;
     UINT m_uMessage = UIMSG_TRAYICON;
     bool m_bVisible = false;
+    bool m_badge = false;
 };

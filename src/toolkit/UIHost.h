@@ -62,6 +62,8 @@ public:
     virtual ~ITrayIconImpl() = default;
     virtual void SetIconFile(const std::string& path) = 0;
     virtual void SetToolTip(const std::string& text) = 0;
+    // A warning mark over the icon (a product's battery is low).
+    virtual void SetBadge(bool /*badge*/) {}
     virtual void SetVisible(bool visible) = 0;
     // Whether the desktop shows tray icons now (a StatusNotifier host or an X11 tray).
     virtual bool IsAvailable() const { return true; }
@@ -73,6 +75,24 @@ public:
     {
         return false;
     }
+};
+
+// What the on-screen indicator shows: a title line, a detail line and, where hasColour, a
+// swatch in colour (0xRRGGBB) beside them.
+struct IndicatorContent {
+    std::string title;
+    std::string detail;
+    bool hasColour = false;
+    uint32_t colour = 0;
+    bool operator==(const IndicatorContent&) const = default;
+};
+
+// A short message over every window on the screen with the pointer: never focused, never in
+// the way of input, hidden by itself after its time. A new Show replaces what shows.
+class IIndicatorWindowImpl {
+public:
+    virtual ~IIndicatorWindowImpl() = default;
+    virtual void Show(const IndicatorContent& content, unsigned durationMs) = 0;
 };
 
 class IUIHost {
@@ -104,6 +124,9 @@ public:
     virtual void SubstituteFontFace(const std::string& /*face*/, const std::vector<std::string>& /*families*/) {}
     // onMouse receives WM_LBUTTONUP, WM_RBUTTONUP or WM_LBUTTONDBLCLK.
     virtual std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) = 0;
+    // The indicator window; null where a window cannot place itself (Wayland), and the program
+    // says it another way.
+    virtual std::unique_ptr<IIndicatorWindowImpl> CreateIndicatorWindow() { return nullptr; }
     // Asks the user for a file; true with the chosen path, false when cancelled.
     virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
 };

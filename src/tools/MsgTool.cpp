@@ -7,6 +7,8 @@
 //   qv742-msg sim plug|unplug|link|unlink DEVICE      (DEVICE: mouse, receiver, pad, headset)
 //   qv742-msg sim press mouse|pad                     (a key press on the mouse; the pad's light button)
 //   qv742-msg sim effect mouse|pad:MODE:SPEED         (the product's own effect buttons)
+//   qv742-msg sim dpi mouse                           (the mouse's DPI button: its next stage)
+//   qv742-msg sim battery mouse|keyboard:LEVEL[:CHARGE] (the battery the product reports)
 //   qv742-msg sim ui "ACTION CONTROL [VALUE]"          (click, select, value, item; see ControlDriver)
 //   qv742-msg sim ui "menu ITEM"                       (an item of the tray menu, e.g. exit)
 //   qv742-msg sim deny DEVICE[:seat] | allow DEVICE    (the user may not open the product's nodes)
@@ -51,6 +53,7 @@ int Usage()
                "       qv742-msg listen [--as ENDPOINT] [--count N] [--timeout MS]\n"
                "       qv742-msg sim plug|unplug|link|unlink|press DEVICE\n"
                "       qv742-msg sim effect DEVICE:MODE:SPEED\n"
+               "       qv742-msg sim dpi mouse | battery DEVICE:LEVEL[:CHARGE]\n"
                "       qv742-msg sim ui \"ACTION CONTROL [VALUE]\"\n"
                "       qv742-msg sim deny DEVICE[:seat] | allow DEVICE\n"
                "       qv742-msg endpoints\n"
@@ -192,7 +195,7 @@ int SendAndAwaitAct(const platform::BusFrame& frame, const Options& options)
 
 int SimControl(const Options& options)
 {
-    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui", "deny", "allow"};
+    static const char* const kActions[] = {"plug", "unplug", "link", "unlink", "press", "effect", "ui", "deny", "allow", "dpi", "battery"};
     if (options.positional.size() != 2)
         return Usage();
     for (unsigned action = 0; action < std::size(kActions); ++action) {

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <iterator>
 
 namespace {
 
@@ -79,6 +80,7 @@ void CSetWnd::SetDpi(int dpi)
 void CSetWnd::InitWindow()
 {
     FillLanguageCombo();
+    FillBatteryCombo();
     SetLanguageIndex(m_languageIndex);
     KeepUpdateTime();
     StartListWorker();
@@ -93,6 +95,33 @@ void CSetWnd::SetCloseToTray(bool on, bool trayAvailable)
     }
     if (CControlUI* state = Control("close_to_tray_state"))
         state->SetText(trayAvailable ? "%[set_tray_available]" : "%[set_tray_missing]");
+}
+
+void CSetWnd::SetDeviceCues(bool indicatorOn, int batteryThreshold)
+{
+    m_indicatorOn = indicatorOn;
+    m_batteryThreshold = batteryThreshold;
+    if (auto* check = Control("indicator_check") ? static_cast<COptionUI*>(Control("indicator_check")->GetInterface("Option")) : nullptr)
+        check->Selected(indicatorOn, false);
+    auto* combo = Control("battery_alert_combo") ? static_cast<CComboUI*>(Control("battery_alert_combo")->GetInterface("Combo")) : nullptr;
+    for (int i = 0; combo && i < static_cast<int>(std::size(kBatteryThresholds)); ++i) {
+        if (kBatteryThresholds[i] == batteryThreshold)
+            combo->SelectItem(i, false, false);
+    }
+}
+
+void CSetWnd::FillBatteryCombo()
+{
+    auto* combo = Control("battery_alert_combo") ? static_cast<CComboUI*>(Control("battery_alert_combo")->GetInterface("Combo")) : nullptr;
+    if (!combo)
+        return;
+    combo->RemoveAll();
+    for (int threshold : kBatteryThresholds) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(std::to_string(threshold) + " %");
+        combo->Add(item);
+    }
+    SetDeviceCues(m_indicatorOn, m_batteryThreshold);
 }
 
 void CSetWnd::FillLanguageCombo()
@@ -350,6 +379,12 @@ void CSetWnd::Notify(TNotifyUI& msg)
         ShowUpdateButton();
     } else if (msg.sType == "selectchanged" && name == "close_to_tray_check") {
         m_closeToTray = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"))->IsSelected();
+    } else if (msg.sType == "selectchanged" && name == "indicator_check") {
+        m_indicatorOn = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"))->IsSelected();
+    } else if (msg.sType == "itemselect" && name == "battery_alert_combo") {
+        const auto index = static_cast<size_t>(msg.wParam);
+        if (index < std::size(kBatteryThresholds))
+            m_batteryThreshold = kBatteryThresholds[index];
     } else if (msg.sType == "itemselect" && name == "Language_combox_info") {
         OnLanguageChosen(static_cast<int>(msg.wParam));
     }

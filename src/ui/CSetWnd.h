@@ -20,7 +20,7 @@ class CSetWnd : public WindowImplBase {
 public:
     static constexpr const char* kDpiError = "SET_WND DPI SET ERROR";
     static constexpr int kWidth = 630;
-    static constexpr int kHeight = 500;
+    static constexpr int kHeight = 574;
     // Posted by the list worker: add the row of entry wParam (wParam -1: the list is complete).
     static constexpr UINT kMsgAddUpdateRow = 0x0C40;
 
@@ -55,6 +55,11 @@ public:
     // shows a tray at all (without one the switch is off and cannot be turned on).
     void SetCloseToTray(bool on, bool trayAvailable);
     bool CloseToTray() const { return m_closeToTray; }
+    // The on-screen indicator's switch and the low-battery threshold (one of kBatteryThresholds).
+    void SetDeviceCues(bool indicatorOn, int batteryThreshold);
+    bool IndicatorOn() const { return m_indicatorOn; }
+    int BatteryThreshold() const { return m_batteryThreshold; }
+    static constexpr int kBatteryThresholds[] = {5, 10, 15, 20, 25, 30};
 
     // The updater's progress message (registered "{4695579F-...-EFFCE93EBF15}").
     void OnUpdaterProgress(WPARAM what, LPARAM value);
@@ -76,6 +81,7 @@ protected:
 private:
     CControlUI* Control(const char* name) const { return m_pm.FindControl(name); }
     void FillLanguageCombo();
+    void FillBatteryCombo();
     void OnLanguageChosen(int index);
     void KeepUpdateTime();
     void StartListWorker();
@@ -91,6 +97,8 @@ private:
     int m_status = -1;
     int m_dpi = 96;
     bool m_closeToTray = true;
+    bool m_indicatorOn = true;
+    int m_batteryThreshold = 15;
     std::vector<UpdateEntry> m_entries;
     platform::WorkerThread m_listWorker{"update list"};
 };

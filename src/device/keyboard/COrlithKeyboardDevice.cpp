@@ -174,11 +174,14 @@ void COrlithKeyboardDevice::ReadPowerStatus()
     if (PowerQueryPause() != 0)
         return;
     const std::optional<KeyboardPowerStatus> status = m_commands.ReadPowerStatus();
-    if (!status)
+    const auto self = reinterpret_cast<LPARAM>(static_cast<COrlithUSBDevice*>(this));
+    if (!status) {
+        SendToWindow(kMsgPowerUnread, 0, self);
         return;
+    }
     if (PowerTile())
         PowerTile()->ShowStatus(reinterpret_cast<const uint8_t*>(&*status), sizeof *status);
-    SendToWindow(kMsgPowerReport, status->noticeByte, 0);
+    SendToWindow(kMsgPowerReport, status->noticeByte, self);
 }
 
 void COrlithKeyboardDevice::OnDeviceNotice(int code, const uint8_t* report, size_t length)

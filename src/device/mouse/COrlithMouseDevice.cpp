@@ -107,11 +107,14 @@ void COrlithMouseDevice::ReadPowerStatus()
     if (PowerQueryPause() != 0)
         return;
     const std::optional<PowerTileRecord> record = m_commands.ReadPowerStatus();
-    if (!record)
+    const auto self = reinterpret_cast<LPARAM>(static_cast<COrlithUSBDevice*>(this));
+    if (!record) {
+        SendToWindow(kMsgPowerUnread, 0, self);
         return;
+    }
     if (PowerTile())
         PowerTile()->ShowStatus(reinterpret_cast<const uint8_t*>(&*record), sizeof *record);
-    SendToWindow(kMsgPowerReport, record->zero4, 0);
+    SendToWindow(kMsgPowerReport, record->zero4, self);
 }
 
 int COrlithMouseDevice::KeepAliveMinutes()
@@ -150,8 +153,11 @@ void COrlithMouseDevice::OnDeviceNotice(int code, const uint8_t* report, size_t 
         if (!m_pendingNotice || effect.dpiStage >= 0)
             m_pendingNotice = effect;
     }
-    if (m_hMainWnd)
-        ::PostMessage(m_hMainWnd, kMsgRefreshPage, 0, reinterpret_cast<LPARAM>(static_cast<COrlithUSBDevice*>(this)));
+    if (!m_hMainWnd)
+        return;
+    const auto self = reinterpret_cast<LPARAM>(static_cast<COrlithUSBDevice*>(this));
+    ::PostMessage(m_hMainWnd, kMsgRefreshPage, 0, self);
+    ::PostMessage(m_hMainWnd, kMsgMouseNotice, static_cast<WPARAM>(code), self);
 }
 
 void COrlithMouseDevice::LoadProfile()

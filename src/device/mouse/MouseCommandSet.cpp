@@ -302,20 +302,30 @@ int MouseCommandSet::KeepAliveMinutes() const
     return std::max(shorter, kMinKeepAliveMinutes);
 }
 
-MouseNoticeEffect MouseCommandSet::OnDeviceNotice(uint16_t code)
+MouseNoticeEffect MouseCommandSet::DecodeNotice(uint16_t code)
 {
     const int kind = code >> 8;
-    if (code <= kNoticeResync || !m_channel.IsOpen() || (kind != kNoticeProfile && kind != kNoticeProfileAndStage))
+    if (code <= kNoticeResync || (kind != kNoticeProfile && kind != kNoticeProfileAndStage))
         return {};
     MouseNoticeEffect effect;
     effect.refreshPage = true;
-    std::lock_guard guard(m_recordLock);
-    m_record.profile = code & 0x0F;
     const int stage = (code >> 4) & 0x0F;
-    if (kind == kNoticeProfileAndStage && stage < MouseSettingsRecord::kStageCount) {
-        m_record.currentStage = static_cast<uint8_t>(stage);
+    if (kind == kNoticeProfileAndStage && stage < MouseSettingsRecord::kStageCount)
         effect.dpiStage = stage;
-    }
+    return effect;
+}
+
+MouseNoticeEffect MouseCommandSet::OnDeviceNotice(uint16_t code)
+{
+    if (!m_channel.IsOpen())
+        return {};
+    const MouseNoticeEffect effect = DecodeNotice(code);
+    if (!effect.refreshPage)
+        return effect;
+    std::lock_guard guard(m_recordLock);
+    m_record.profile = static_cast<uint8_t>(NoticeProfile(code));
+    if (effect.dpiStage >= 0)
+        m_record.currentStage = static_cast<uint8_t>(effect.dpiStage);
     return effect;
 }
 

@@ -99,6 +99,10 @@ public:
     // A change notice: 0x10p makes device profile p active, 0x11sp also makes stage s current,
     // in the record copy. Any thread.
     MouseNoticeEffect OnDeviceNotice(uint16_t code);
+    // What a change notice says, whatever the channel's state: nothing for codes that are none.
+    static MouseNoticeEffect DecodeNotice(uint16_t code);
+    // The active profile a change notice names (low four bits).
+    static int NoticeProfile(uint16_t code) { return code & 0x0F; }
     // UI thread, after a notice: a reported stage becomes the profile's active stage (stored).
     void ApplyNoticeEffect(const MouseNoticeEffect& effect);
 

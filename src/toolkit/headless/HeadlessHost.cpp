@@ -56,13 +56,28 @@ public:
     }
     ~CHeadlessTrayIcon() override { m_host.m_trayMouse = nullptr; }
     void SetIconFile(const std::string&) override {}
-    void SetToolTip(const std::string&) override {}
+    void SetToolTip(const std::string& text) override { m_host.m_trayToolTip = text; }
+    void SetBadge(bool badge) override { m_host.m_trayBadge = badge; }
     void SetVisible(bool) override {}
     bool IsAvailable() const override { return m_host.m_trayAvailable; }
     bool SetMenu(const std::vector<TrayMenuItem>& items, std::function<void(const std::string&)>) override
     {
         m_host.m_trayMenu = items;
         return false;
+    }
+
+private:
+    CHeadlessHost& m_host;
+};
+
+class CHeadlessIndicator : public IIndicatorWindowImpl {
+public:
+    explicit CHeadlessIndicator(CHeadlessHost& host) : m_host(host) {}
+    void Show(const IndicatorContent& content, unsigned durationMs) override
+    {
+        m_host.m_indicator = content;
+        m_host.m_indicatorUntil = m_host.m_now + durationMs;
+        ++m_host.m_indicatorShows;
     }
 
 private:
@@ -236,6 +251,16 @@ void CHeadlessHost::SubstituteFontFace(const std::string& face, const std::vecto
 std::unique_ptr<ITrayIconImpl> CHeadlessHost::CreateTrayIcon(std::function<void(UINT)> onMouse)
 {
     return std::make_unique<CHeadlessTrayIcon>(*this, std::move(onMouse));
+}
+
+std::unique_ptr<IIndicatorWindowImpl> CHeadlessHost::CreateIndicatorWindow()
+{
+    return std::make_unique<CHeadlessIndicator>(*this);
+}
+
+const IndicatorContent* CHeadlessHost::ShownIndicator() const
+{
+    return m_now < m_indicatorUntil ? &m_indicator : nullptr;
 }
 
 void CHeadlessHost::ClickTray(UINT mouseMessage)

@@ -37,6 +37,12 @@ public:
     // opening to the window).
     const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
+    // The tray icon's tool tip and low-battery mark as last set.
+    const std::string& TrayToolTip() const { return m_trayToolTip; }
+    bool TrayBadge() const { return m_trayBadge; }
+    // The indicator while it shows (by the virtual clock), else null; how often it was shown.
+    const IndicatorContent* ShownIndicator() const;
+    int IndicatorShows() const { return m_indicatorShows; }
     // Measures text and maps faces with real fonts from now on; without them a character is
     // 0.55 of the pixel size wide and faces are not mapped.
     struct FontMetrics {
@@ -57,6 +63,7 @@ public:
     bool AddFontFile(const std::string& path) override;
     void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families) override;
     std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) override;
+    std::unique_ptr<IIndicatorWindowImpl> CreateIndicatorWindow() override;
 
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
     // What the next file dialog answers: a path, or "" for a cancelled dialog; the request is kept.
@@ -70,6 +77,7 @@ public:
 private:
     friend class CHeadlessWindow;
     friend class CHeadlessTrayIcon;
+    friend class CHeadlessIndicator;
 
     uint64_t m_now = 1000;
     uint64_t m_horizon = 600000;
@@ -79,6 +87,11 @@ private:
     std::function<void(UINT)> m_trayMouse;
     bool m_trayAvailable = true;
     std::vector<TrayMenuItem> m_trayMenu;
+    std::string m_trayToolTip;
+    bool m_trayBadge = false;
+    IndicatorContent m_indicator;
+    uint64_t m_indicatorUntil = 0;
+    int m_indicatorShows = 0;
     std::string m_fileAnswer;
     FileDialogRequest m_lastFileDialog;
     FontMetrics m_fonts;

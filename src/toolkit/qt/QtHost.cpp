@@ -5,6 +5,7 @@
 #include "toolkit/qt/QtAccessible.h"
 #include "toolkit/qt/QtFontMetrics.h"
 #include "toolkit/qt/QtImage.h"
+#include "toolkit/qt/QtIndicatorWindow.h"
 #include "toolkit/qt/QtPainter.h"
 #include "toolkit/qt/QtPopupGuard.h"
 #include "toolkit/qt/QtTrayIcon.h"
@@ -236,6 +237,14 @@ void CQtHost::SubstituteFontFace(const std::string& face, const std::vector<std:
 std::unique_ptr<ITrayIconImpl> CQtHost::CreateTrayIcon(std::function<void(UINT)> onMouse)
 {
     return std::make_unique<CQtTrayIcon>(std::move(onMouse));
+}
+
+std::unique_ptr<IIndicatorWindowImpl> CQtHost::CreateIndicatorWindow()
+{
+    // A Wayland client cannot place a window of its own on the screen.
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        return nullptr;
+    return std::make_unique<CQtIndicatorWindow>();
 }
 
 QImage CQtHost::RenderToImage(CWindowWnd& window)

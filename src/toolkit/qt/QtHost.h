@@ -45,6 +45,7 @@ public:
     bool AddFontFile(const std::string& path) override;
     void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families) override;
     std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) override;
+    std::unique_ptr<IIndicatorWindowImpl> CreateIndicatorWindow() override;
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
 
 private:

@@ -5,7 +5,11 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
 
 CQtTrayIcon::CQtTrayIcon(std::function<void(UINT)> onMouse) : m_icon(std::make_unique<QSystemTrayIcon>())
 {
@@ -28,8 +32,41 @@ CQtTrayIcon::~CQtTrayIcon() = default;
 void CQtTrayIcon::SetIconFile(const std::string& path)
 {
     QIcon icon = IconFromFile(path);
-    if (!icon.isNull())
-        m_icon->setIcon(icon);
+    if (icon.isNull())
+        return;
+    m_plain = icon;
+    ShowIcon();
+}
+
+void CQtTrayIcon::SetBadge(bool badge)
+{
+    m_badge = badge;
+    ShowIcon();
+}
+
+void CQtTrayIcon::ShowIcon()
+{
+    if (!m_badge || m_plain.isNull()) {
+        m_icon->setIcon(m_plain);
+        return;
+    }
+    // A red dot in the lower right corner, drawn over each size the icon has.
+    QIcon marked;
+    QList<QSize> sizes = m_plain.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(64, 64)};
+    for (const QSize& size : sizes) {
+        QPixmap picture = m_plain.pixmap(size);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int dot = std::max(6, size.width() * 9 / 20);
+        const QRect place(size.width() - dot, size.height() - dot, dot, dot);
+        painter.setPen(QPen(QColor(0x15, 0x17, 0x1C), std::max(1, dot / 6)));
+        painter.setBrush(QColor(0xFF, 0x4D, 0x4F));
+        painter.drawEllipse(place.adjusted(1, 1, -1, -1));
+        marked.addPixmap(picture);
+    }
+    m_icon->setIcon(marked);
 }
 
 void CQtTrayIcon::SetToolTip(const std::string& text)

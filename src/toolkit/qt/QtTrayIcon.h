@@ -2,6 +2,8 @@
 
 #include "toolkit/UIHost.h"
 
+#include <QIcon>
+
 #include <memory>
 
 class QMenu;
@@ -15,11 +17,16 @@ public:
     ~CQtTrayIcon() override;
     void SetIconFile(const std::string& path) override;
     void SetToolTip(const std::string& text) override;
+    void SetBadge(bool badge) override;
     void SetVisible(bool visible) override;
     bool IsAvailable() const override;
     bool SetMenu(const std::vector<TrayMenuItem>& items, std::function<void(const std::string&)> onChoose) override;
 
 private:
+    void ShowIcon();
+
+    QIcon m_plain;
+    bool m_badge = false;
     // Declared before the icon, which must go first: the icon does not own its menu.
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;

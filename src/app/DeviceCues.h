@@ -1,0 +1,65 @@
+#pragma once
+
+// What the program shows of the products outside its window: the on-screen indicator when a
+// mouse's own button changes its DPI stage or profile, and the battery in the tray (tool tip,
+// low-battery mark, one notification per drop below the user's threshold). The main window
+// hands it the devices' notices and power reports; the choices live in the settings store.
+
+#include "app/BatteryWatch.h"
+#include "app/ChangeIndicator.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/SettingsStore.h"
+#include "toolkit/UIDefs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COrlithUSBDevice;
+class CPaintManagerUI;
+class CTrayIcon;
+
+class DeviceCues {
+public:
+    static constexpr const char* kIndicatorValue = "DEVICEINDICATOR"; // dword: 0 off, else on
+    static constexpr const char* kBatteryAlertValue = "BATTERYALERT";  // dword: threshold in percent
+
+    DeviceCues(platform::SettingsStore& settings, CPaintManagerUI& manager, CTrayIcon& tray);
+    ~DeviceCues();
+
+    // Once the host runs: the indicator window, or notifications where there can be none.
+    void Start();
+    bool IndicatorOn() const;
+    void SetIndicatorOn(bool on);
+    int BatteryThreshold() const;
+    void SetBatteryThreshold(int percent);
+
+    // The device of a message's lParam among devices; null for none of them.
+    static COrlithUSBDevice* Known(const std::vector<COrlithUSBDevice*>& devices, LPARAM value);
+    // A mouse's change notice (kMsgMouseNotice), after its page took it.
+    void OnMouseNotice(COrlithUSBDevice* device, uint16_t code);
+    // A power report (read true) or a read that got no answer, of one device.
+    void OnPowerRead(COrlithUSBDevice* device, bool read);
+    // A product went out of range or came back, or left: the tray follows.
+    void OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices);
+    // The tray's tool tip and mark again (language changed, icon made anew).
+    void ShowInTray();
+
+    ChangeIndicator* Indicator() { return m_indicator.get(); }
+    BatteryWatch& Battery() { return m_battery; }
+
+private:
+    std::string Text(const std::string& key) const;
+    std::string TrayLine(const BatteryWatch::Product& product) const;
+    void Feed(COrlithUSBDevice& device, const BatteryReading& reading);
+    // Reached through its receiver, which no longer hears it (switched off or out of range).
+    static bool OutOfRange(COrlithUSBDevice& device);
+
+    platform::SettingsStore& m_settings;
+    CPaintManagerUI& m_manager;
+    CTrayIcon& m_tray;
+    std::unique_ptr<ChangeIndicator> m_indicator;
+    BatteryWatch m_battery;
+    platform::DesktopNotifications m_batteryNotices;
+};

@@ -1,0 +1,136 @@
+#include "AppFixture.h"
+
+#include "app/DeviceCues.h"
+#include "device/mouse/COrlithMouseDevice.h"
+#include "support/FakeBusService.h"
+#include "support/PrivateBus.h"
+#include "toolkit/OptionUI.h"
+#include "ui/LanguageList.h"
+#include "ui/LanguageText.h"
+
+namespace {
+
+using testsupport::FakeNotificationServer;
+
+class DeviceCuesTest : public AppTest {
+protected:
+    void Connect()
+    {
+        Open();
+        sim->Plug("receiver");
+        ScanOnce();
+        Device().Channel().SetSleepFunction([](int) {});
+        host.Advance(600);
+        ASSERT_TRUE(Device().IsConnected());
+    }
+
+    COrlithMouseDevice& Device() { return *static_cast<COrlithMouseDevice*>(Mouse()->GetInterface("OrlithMouseDevice")); }
+
+    // What the indicator must say for a stage of the profile in use.
+    IndicatorContent StageContent(int stage)
+    {
+        const DpiStage record = Device().Profile().GetDpiStages().at(stage);
+        IndicatorContent content;
+        content.title = std::to_string(Device().Commands().Sensor().IndexToDpi(record.dpiX)) + " DPI";
+        content.detail = LanguageText::Format(&window->GetPaintManager(), "indicator_stage", stage + 1);
+        content.hasColour = true;
+        content.colour = (uint32_t{record.red} << 16) | (uint32_t{record.green} << 8) | record.blue;
+        return content;
+    }
+
+    bool StageShown(int stage)
+    {
+        return host.RunUntil([&] { return Device().Profile().GetActiveStage() == stage && host.ShownIndicator(); });
+    }
+};
+
+TEST_F(DeviceCuesTest, TheMouseButtonShowsTheStageInItsColourAndTheNextChangeReplacesIt)
+{
+    Connect();
+    sim->Mouse().SelectDpiStage(2);
+    ASSERT_TRUE(StageShown(2));
+    EXPECT_EQ(*host.ShownIndicator(), StageContent(2));
+    EXPECT_EQ(host.IndicatorShows(), 1);
+
+    host.Advance(ChangeIndicator::kShowMs / 2);
+    sim->Mouse().PressDpiButton();
+    ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 2; }));
+    const int next = Device().Profile().GetActiveStage();
+    EXPECT_NE(next, 2);
+    EXPECT_EQ(*host.ShownIndicator(), StageContent(next)) << "the newer change takes its place";
+    host.Advance(ChangeIndicator::kShowMs - 1);
+    EXPECT_NE(host.ShownIndicator(), nullptr) << "shown for its whole time from the newer change";
+    host.Advance(1);
+    EXPECT_EQ(host.ShownIndicator(), nullptr);
+
+    sim->Mouse().SelectProfile(1);
+    ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 3; }));
+    EXPECT_EQ(host.ShownIndicator()->title, LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 2));
+    EXPECT_FALSE(host.ShownIndicator()->hasColour);
+}
+
+TEST_F(DeviceCuesTest, NothingShowsForChangesOnThePageOrWhenSwitchedOff)
+{
+    Connect();
+    auto* option = static_cast<COptionUI*>(Find("DPI_select_check_3")->GetInterface("Option"));
+    option->Selected(true);
+    host.RunPending();
+    ASSERT_EQ(Device().Profile().GetActiveStage(), 3);
+    EXPECT_EQ(host.IndicatorShows(), 0) << "the user's own change on the page";
+
+    window->Cues().SetIndicatorOn(false);
+    sim->Mouse().SelectDpiStage(1);
+    ASSERT_TRUE(host.RunUntil([&] { return Device().Profile().GetActiveStage() == 1; }));
+    host.RunPending();
+    EXPECT_EQ(host.IndicatorShows(), 0);
+    platform::SettingsStore stored(platform::SettingsStore::DefaultPath());
+    EXPECT_EQ(stored.QueryDword(LanguageList::kSettingsKey, DeviceCues::kIndicatorValue), 0u) << "kept for the next start";
+
+    window->Cues().SetIndicatorOn(true);
+    sim->Mouse().SelectDpiStage(4);
+    EXPECT_TRUE(StageShown(4));
+}
+
+// The battery as the tray shows it, with a notification server on the test's own session bus:
+// the level in the tool tip, one notification and the mark when it drops to 10 %, nothing
+// while the mouse is out of range.
+TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
+{
+    testsupport::PrivateBus bus(dir.Path(), "session");
+    ASSERT_TRUE(bus.Ready());
+    testsupport::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    FakeNotificationServer server(bus.Address());
+    ASSERT_TRUE(server.Ready());
+    Connect();
+    const std::string name = Device().FamilyName();
+    sim->SetBattery("receiver:80:2");
+    host.Advance(20000);
+    EXPECT_NE(host.TrayToolTip().find(name + ": 80 %"), std::string::npos) << host.TrayToolTip();
+    EXPECT_FALSE(host.TrayBadge());
+
+    sim->SetBattery("receiver:10:2");
+    host.Advance(10000);
+    EXPECT_TRUE(server.Calls().empty()) << "one reading does not count";
+    host.Advance(60000);
+    ASSERT_EQ(server.Calls().size(), 1u);
+    const FakeNotificationServer::Call call = server.Calls()[0];
+    EXPECT_EQ(call.application, "QV742-CORE");
+    EXPECT_EQ(call.summary, LanguageText::Resolve(&window->GetPaintManager(), "battery_low_title"));
+    EXPECT_NE(call.body.find(name), std::string::npos) << call.body;
+    EXPECT_EQ(call.urgency, 2);
+    EXPECT_TRUE(host.TrayBadge());
+    EXPECT_NE(host.TrayToolTip().find(name + ": 10 %"), std::string::npos) << host.TrayToolTip();
+
+    sim->Mouse().Unlink();
+    host.Advance(10000);
+    EXPECT_FALSE(host.TrayBadge()) << "out of range";
+    EXPECT_NE(host.TrayToolTip().find(LanguageText::Resolve(&window->GetPaintManager(), "battery_tip_out_of_range")),
+              std::string::npos)
+        << host.TrayToolTip();
+    sim->Mouse().Link();
+    host.Advance(30000);
+    EXPECT_TRUE(host.TrayBadge());
+    EXPECT_EQ(server.Calls().size(), 1u) << "told once until it charged";
+}
+
+} // namespace
