@@ -244,6 +244,7 @@ void CMainWnd::InitWindow()
     ApplyScale();
     m_tray.CreateTrayIcon(GetHWND(), 107, "QV742-CORE");
     m_cues.Start();
+    PublishDeviceCues();
     m_hookSink = std::make_unique<HookMessageSink>(GetHWND(), [this](POINT screen) { return IsOnStopButton(screen); });
     ObserverImpl::SkinChanged().AddReceiver(this);
     Receive(CSkinFrame::StoredChoice());
@@ -539,6 +540,38 @@ void CMainWnd::PublishTile(int tileIndex, bool present)
     event["event"] = present ? "plugged" : "gone";
     event["family"] = FamilyOf(device);
     m_watchers.Publish(event);
+}
+
+void CMainWnd::PublishDeviceCues()
+{
+    m_cues.onStageChanged = [this](COrlithUSBDevice& device, int stage, int dpi) {
+        Json::Value event;
+        event["event"] = "dpi_stage";
+        event["family"] = FamilyOf(&device);
+        event["stage"] = stage + 1;
+        event["dpi"] = dpi;
+        m_watchers.Publish(event);
+    };
+    m_cues.onProfileChanged = [this](COrlithUSBDevice& device, int profile) {
+        Json::Value event;
+        event["event"] = "profile";
+        event["family"] = FamilyOf(&device);
+        event["index"] = profile + 1;
+        event["by"] = "device";
+        m_watchers.Publish(event);
+    };
+    m_cues.onBatteryChanged = [this](COrlithUSBDevice& device, const BatteryReading& reading) {
+        static constexpr const char* kStates[] = {"unknown", "level", "asleep", "out_of_range"};
+        Json::Value event;
+        event["event"] = "battery";
+        event["family"] = FamilyOf(&device);
+        event["state"] = kStates[static_cast<int>(reading.state)];
+        if (reading.state == BatteryState::Level) {
+            event["level"] = reading.level;
+            event["charging"] = reading.charging;
+        }
+        m_watchers.Publish(event);
+    };
 }
 
 void CMainWnd::Shutdown()

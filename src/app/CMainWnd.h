@@ -215,6 +215,8 @@ private:
     // A qv742-ctl request; "watch" makes its sender a watcher of the program's events.
     platform::CtlReply OnCtlRequest(const platform::CtlRequest& request);
     void PublishTile(int tileIndex, bool present);
+    // The mouse button's stage and profile changes and battery readings, to qv742-ctl watch.
+    void PublishDeviceCues();
 
     std::string m_busFolder;
     RegisteredMessages m_messages;

@@ -74,18 +74,27 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
 {
     auto* mouse = device ? static_cast<COrlithMouseDevice*>(device->GetInterface("OrlithMouseDevice")) : nullptr;
     const MouseNoticeEffect effect = MouseCommandSet::DecodeNotice(code);
-    if (!mouse || !m_indicator || !effect.refreshPage)
+    if (!mouse || !effect.refreshPage)
         return;
     if (effect.dpiStage < 0) {
-        m_indicator->OnProfileChanged(MouseCommandSet::NoticeProfile(code));
+        const int profile = MouseCommandSet::NoticeProfile(code);
+        if (onProfileChanged)
+            onProfileChanged(*device, profile);
+        if (m_indicator)
+            m_indicator->OnProfileChanged(profile);
         return;
     }
     const std::vector<DpiStage> stages = mouse->Profile().GetDpiStages();
     if (effect.dpiStage >= static_cast<int>(stages.size()))
         return;
     const DpiStage& stage = stages[effect.dpiStage];
+    const int dpi = mouse->Commands().Sensor().IndexToDpi(stage.dpiX);
+    if (onStageChanged)
+        onStageChanged(*device, effect.dpiStage, dpi);
+    if (!m_indicator)
+        return;
     const uint32_t colour = (uint32_t{stage.red} << 16) | (uint32_t{stage.green} << 8) | stage.blue;
-    m_indicator->OnStageChanged(effect.dpiStage, mouse->Commands().Sensor().IndexToDpi(stage.dpiX), colour);
+    m_indicator->OnStageChanged(effect.dpiStage, dpi, colour);
 }
 
 void DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
@@ -124,6 +133,11 @@ bool DeviceCues::OutOfRange(COrlithUSBDevice& device)
 
 void DeviceCues::Feed(COrlithUSBDevice& device, const BatteryReading& reading)
 {
+    const BatteryWatch::Product* before = m_battery.Find(device.FamilyName());
+    const bool changed = !before || before->last.state != reading.state || before->last.level != reading.level ||
+                         before->last.charging != reading.charging;
+    if (changed && onBatteryChanged)
+        onBatteryChanged(device, reading);
     if (m_battery.Feed(device.FamilyName(), reading)) {
         const BatteryWatch::Product* product = m_battery.Find(device.FamilyName());
         m_batteryNotices.Notify(Text("battery_low_title"),

@@ -12,6 +12,7 @@
 #include "toolkit/UIDefs.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     void OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices);
     // The tray's tool tip and mark again (language changed, icon made anew).
     void ShowInTray();
+
+    // For scripts watching the program: a stage or profile the mouse's own button chose (stage is
+    // 0-based, dpi as the sensor gives it), and a product's battery reading when it differs from the last.
+    std::function<void(COrlithUSBDevice&, int stage, int dpi)> onStageChanged;
+    std::function<void(COrlithUSBDevice&, int profile)> onProfileChanged;
+    std::function<void(COrlithUSBDevice&, const BatteryReading&)> onBatteryChanged;
 
     ChangeIndicator* Indicator() { return m_indicator.get(); }
     BatteryWatch& Battery() { return m_battery; }

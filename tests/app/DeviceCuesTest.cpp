@@ -8,6 +8,8 @@
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::FakeNotificationServer;
@@ -131,6 +133,35 @@ TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
     host.Advance(30000);
     EXPECT_TRUE(host.TrayBadge());
     EXPECT_EQ(server.Calls().size(), 1u) << "told once until it charged";
+}
+
+// What qv742-ctl watch carries: every change of the mouse's own button, also with the indicator
+// off, and a battery reading only when it differs from the one before.
+TEST_F(DeviceCuesTest, WatchersHearTheButtonsChangesAndEachNewBatteryReadingOnce)
+{
+    Connect();
+    std::vector<std::string> heard;
+    DeviceCues& cues = window->Cues();
+    cues.onStageChanged = [&](COrlithUSBDevice&, int stage, int dpi) {
+        heard.push_back("stage " + std::to_string(stage) + " " + std::to_string(dpi));
+    };
+    cues.onProfileChanged = [&](COrlithUSBDevice&, int profile) { heard.push_back("profile " + std::to_string(profile)); };
+    cues.onBatteryChanged = [&](COrlithUSBDevice&, const BatteryReading& reading) {
+        heard.push_back("battery " + std::to_string(reading.level));
+    };
+    cues.SetIndicatorOn(false);
+
+    sim->Mouse().SelectDpiStage(2);
+    ASSERT_TRUE(host.RunUntil([&] { return !heard.empty(); }));
+    const int dpi = Device().Commands().Sensor().IndexToDpi(Device().Profile().GetDpiStages().at(2).dpiX);
+    EXPECT_EQ(heard.front(), "stage 2 " + std::to_string(dpi));
+    sim->Mouse().SelectProfile(1);
+    ASSERT_TRUE(host.RunUntil([&] { return heard.back() == "profile 1"; }));
+
+    sim->SetBattery("receiver:80:2");
+    host.Advance(60000);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "battery 80"), 1) << "read six times, changed once";
+    EXPECT_EQ(heard.back(), "battery 80");
 }
 
 } // namespace
