@@ -165,10 +165,11 @@ for round in $(seq "$kills"); do
   fi
 done
 echo "kills: $kills, rounds with a damaged or lost file or profile: $failed, runs that ended by themselves: $ended"
-# The next start removes what the last kill interrupted.
+# The next start removes what the last kill interrupted. It is ended as a user ends it (SIGTERM),
+# not killed: a kill would interrupt writes of its own, which only the start after it removes.
 start_program
 sleep 1
-kill -9 "$app"; wait "$app" 2>/dev/null || true
+kill -TERM "$app"; wait "$app" 2>/dev/null || true
 echo "files kept aside as damaged: $(find "$user_folder" -name '*.damaged*' | wc -l)," \
   "temporary files of interrupted writes left after the next start: $(find "$user_folder" -name '*.tmp-*' | wc -l)"
 

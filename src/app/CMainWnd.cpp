@@ -52,12 +52,10 @@
 #include "ui/WindowDpi.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <thread>
 #include <vector>
 
 const char kInstanceMessageName[] = "QV742-CORE";
@@ -462,8 +460,10 @@ void CMainWnd::BringToFront()
     ShowWindow(true, true);
     m_devices->SetPreviewPaused(false);
     m_lightSync.SetPaused(false);
+    // Above every window and back: the window system raises it and leaves it raised. Both
+    // changes reach the window system when the event loop next runs, so a pause between them
+    // would only hold the UI thread (at each interface of each plug).
     SetTopmost(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     SetTopmost(false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
 #include "profile/CBasicProfiledata.h"
+#include "profile/OfferedValues.h"
 #include "profile/ProfileLibrary.h"
 #include "toolkit/ContainerUI.h"
 #include "toolkit/MessageQueue.h"
@@ -300,6 +301,16 @@ void COrlithUSBDevice::LoadNameLists()
 {
     m_nameLists.LoadDefaults(platform::Folders::ProgramFolder() + "/DefaultData/default_light.json", m_familyLightIndex);
     m_nameLists.LoadCustomEffects(m_deviceFolder, m_familyLightIndex);
+}
+
+bool COrlithUSBDevice::HoldProfileToOffer(CBasicProfiledata& profile, OfferedValues offer)
+{
+    LoadNameLists();
+    // The mode is an item of the light table: a mode, then the custom effects.
+    const int modes = m_nameLists.ModeCount();
+    const int items = modes == 0 ? 0 : modes + static_cast<int>(m_nameLists.customNames.size());
+    profile.AddLightOffer(offer, items);
+    return profile.HoldToOffer(offer);
 }
 
 LightPanelView* COrlithUSBDevice::LightPanel()

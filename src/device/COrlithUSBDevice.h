@@ -29,6 +29,7 @@
 class CBasicProfiledata;
 class CControlUI;
 class LightPanelView;
+class OfferedValues;
 class ProfileLibrary;
 class PowerView;
 
@@ -267,6 +268,12 @@ protected:
     // default and light configuration paths; the profile file to load: the list's current one,
     // else the default profile.
     std::string OpenFamilyProfiles(ProfileLibrary& library, CBasicProfiledata& profile, const char* family);
+    // Holds profile to what this product offers (CBasicProfiledata::HoldToOffer): the family's own
+    // offer and the lighting every family has, its mode being an item of the family's light table
+    // (its modes, then its custom effects). True when something was repaired: the file as it was
+    // is kept aside and the repaired profile stored. Families call it once a profile is loaded,
+    // before its values are read.
+    bool HoldProfileToOffer(CBasicProfiledata& profile, OfferedValues offer);
     // The text the lighting thread writes to the debugger when it stops.
     void SetLightingStopText(std::string text) { m_lightingStopText = std::move(text); }
 

@@ -1,7 +1,9 @@
 #include "profile/CBasicProfiledata.h"
 
+#include "platform/AtomicFile.h"
 #include "profile/FilePaths.h"
 #include "profile/LightConfigFile.h"
+#include "profile/OfferedValues.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,35 +14,41 @@
 
 namespace {
 
+// The largest value a ByteField's products offer: the number of light items, or a number.
+constexpr int kOffersLightItem = -2;
+constexpr int kOffersHigh = -1;
+
 // One byte of a record and the key it is stored under. high is the largest value the field
-// takes; a flag field reads true, false and every number (non-zero is 1).
+// takes; a flag field reads true, false and every number (non-zero is 1). offered is the largest
+// value the products offer (kOffersHigh: high; kOffersLightItem: an item of the light table).
 template <typename Record>
 struct ByteField {
     const char* key;
     uint8_t Record::*member;
     int high = 0xFF;
     bool flag = false;
+    int offered = kOffersHigh;
 };
 
 constexpr int kBrightnessHigh = CBasicProfiledata::kMaxBrightness;
 constexpr int kSpeedHigh = CBasicProfiledata::kMaxSpeed;
 
 constexpr ByteField<LightInfo> kLightInfoFields[] = {
-    {"SelectItem", &LightInfo::selectItem},
+    {"SelectItem", &LightInfo::selectItem, 0xFF, false, kOffersLightItem},
     {"Light", &LightInfo::brightness, kBrightnessHigh},
     {"Speed", &LightInfo::speed, kSpeedHigh},
     {"MultiColor", &LightInfo::multiColor, 1, true},
     {"Red", &LightInfo::red},
     {"Green", &LightInfo::green},
     {"Blue", &LightInfo::blue},
-    {"Fx", &LightInfo::direction},
-    {"ZZCCLedMode", &LightInfo::zzccMode},
-    {"CustomGroup", &LightInfo::customGroup},
-    {"OldLedmode", &LightInfo::oldLedMode},
+    {"Fx", &LightInfo::direction, 0xFF, false, 1},
+    {"ZZCCLedMode", &LightInfo::zzccMode, 0xFF, false, CBasicProfiledata::kPresetColourVariants - 1},
+    {"CustomGroup", &LightInfo::customGroup, 0xFF, false, CBasicProfiledata::kCustomColourGroups - 1},
+    {"OldLedmode", &LightInfo::oldLedMode, 0xFF, false, kOffersLightItem},
 };
 
 constexpr ByteField<AudioLightInfo> kAudioLightInfoFields[] = {
-    {"AudioMode", &AudioLightInfo::audioMode},
+    {"AudioMode", &AudioLightInfo::audioMode, 0xFF, false, CBasicProfiledata::kAudioModes - 1},
     {"BkColorR", &AudioLightInfo::backRed},
     {"BkColorG", &AudioLightInfo::backGreen},
     {"BkColorB", &AudioLightInfo::backBlue},
@@ -52,7 +60,7 @@ constexpr ByteField<AudioLightInfo> kAudioLightInfoFields[] = {
 };
 
 constexpr ByteField<LightListEntry> kLightListFields[] = {
-    {"LEDREGMode", &LightListEntry::mode},
+    {"LEDREGMode", &LightListEntry::mode, 0xFF, false, CBasicProfiledata::kLightListModes - 1},
     {"LEDBrightness", &LightListEntry::brightness, kBrightnessHigh},
     {"LEDSpeed", &LightListEntry::speed, kSpeedHigh},
     {"LEDDirection", &LightListEntry::direction, 1, true},
@@ -74,6 +82,24 @@ Record ReadByteFields(Json::Value& object, const ByteField<Record> (&fields)[N],
         record.*field.member = field.flag ? reader.Flag(value) : static_cast<uint8_t>(reader.Int(value, 0, field.high));
     }
     return record;
+}
+
+// The offer of every field of a record in section (path under the device node).
+template <typename Record, size_t N>
+void AddByteFieldOffer(OfferedValues& offer, const std::vector<std::string>& section,
+                       const ByteField<Record> (&fields)[N], int lightItems)
+{
+    for (const ByteField<Record>& field : fields) {
+        std::vector<std::string> path = section;
+        path.emplace_back(field.key);
+        if (field.offered == kOffersLightItem) {
+            // Without the light table nothing is known to hold the item to.
+            if (lightItems > 0)
+                offer.Range(std::move(path), 0, lightItems - 1);
+            continue;
+        }
+        offer.Range(std::move(path), 0, field.offered == kOffersHigh ? field.high : field.offered);
+    }
 }
 
 // Writes the record's fields as integers into object; members the program does not know stay.
@@ -117,6 +143,33 @@ size_t BoundedSize(const Json::Value& array, size_t limit, JsonFieldReader& fiel
 }
 
 } // namespace
+
+void CBasicProfiledata::AddLightOffer(OfferedValues& offer, int lightItems) const
+{
+    AddByteFieldOffer(offer, {"LightInfo"}, kLightInfoFields, lightItems);
+    AddByteFieldOffer(offer, {"AudioLightInfo"}, kAudioLightInfoFields, lightItems);
+    AddByteFieldOffer(offer, {"LightList", "*"}, kLightListFields, lightItems);
+    offer.Range({"KeyList", "*", "Assignment"}, 0, KeyFunction::kMaxPacked);
+    offer.Range({"KeyList", "*", "DefaultAssignment"}, 0, KeyFunction::kMaxPacked);
+}
+
+bool CBasicProfiledata::HoldToOffer(const OfferedValues& offer)
+{
+    if (offer.Holds(m_currentNode))
+        return false;
+    Json::Value repaired = m_currentNode;
+    if (offer.Repair(repaired, DeviceNodeOf(m_json.ReadJsonDocument(m_defaultProfilePath))) == 0)
+        return false;
+    // The file as the user had it stays beside the repaired one; without that copy it stays as it
+    // is. The default profile is repaired in memory only.
+    const bool ownFile = !m_profilePath.empty() && !IsDefaultProfile(m_profilePath);
+    if (ownFile && platform::AtomicFile::KeepAside(m_profilePath).empty())
+        return false;
+    m_currentNode = repaired;
+    if (ownFile)
+        SaveProfile();
+    return true;
+}
 
 int CBasicProfiledata::SaveProfile()
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class OfferedValues;
+
 // The profile object of one device: the device node of the active profile file in memory, turned
 // into typed records for the device model and back. Getters read the node and keep what they
 // return; setters change the node in memory only; the file changes in SaveDeviceNode (through
@@ -30,6 +32,13 @@ public:
     static constexpr size_t kMaxEffectSteps = 1024;
     static constexpr int kMaxBrightness = 4;
     static constexpr int kMaxSpeed = 4;
+    // What the lighting of every product offers beyond brightness and speed: the audio modes of
+    // the audio page, the preset colour variants ("ZZCCLedMode"), the custom colour groups and
+    // the per-light modes of "LightList".
+    static constexpr int kAudioModes = 4;
+    static constexpr int kPresetColourVariants = 4;
+    static constexpr int kCustomColourGroups = 5;
+    static constexpr int kLightListModes = 5;
     // What GetLightInfo gives for a node without "LightInfo".
     static constexpr LightInfo kFallbackLightInfo {};
 
@@ -96,6 +105,17 @@ public:
     void SetKeyList(const std::vector<KeyAssignment>& keys);
     std::vector<KeyAssignment> GetOtherKeyList();
     void SetOtherKeyList(const std::vector<KeyAssignment>& keys);
+
+    // What every product's lighting offers, added to offer: items of the light table for the mode
+    // and the mode to come back to (lightItems: its modes and custom effects; 0 when the table is
+    // not known, and then the mode is not held), brightness, speed, direction, colours and flags
+    // of "LightInfo", "AudioLightInfo" and each "LightList" entry, and the 24-bit key functions.
+    void AddLightOffer(OfferedValues& offer, int lightItems) const;
+    // Holds the current node to what the product offers: every member offer names that holds
+    // something else takes the default profile's value (OfferedValues says how). When one did, the
+    // file as it was is kept aside beside itself (as a damaged one is) and the repaired node
+    // stored; without that copy nothing changes. True when the node was repaired.
+    bool HoldToOffer(const OfferedValues& offer);
 
     // Values the getters had to default or clamp since the last LoadProfile.
     int RepairCount() const { return m_fields.Repairs(); }

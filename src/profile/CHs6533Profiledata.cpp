@@ -1,5 +1,7 @@
 #include "profile/CHs6533Profiledata.h"
 
+#include "profile/OfferedValues.h"
+
 namespace {
 
 constexpr const char kSystemSection[] = "SystemSetStages";
@@ -81,6 +83,16 @@ int PresetOf(int type)
 }
 
 } // namespace
+
+void CHs6533Profiledata::AddHeadsetOffer(OfferedValues& offer) const
+{
+    for (const SystemField& field : kSystemFields)
+        offer.Range({kSystemSection, field.key}, field.low, field.high);
+    for (const SurroundField& field : kSurroundFields)
+        offer.Range({kSurroundSection, field.key}, field.low, field.high);
+    for (const char* curves : {kPresetBands, kCustomBands})
+        offer.Add({curves, "*", "*", kBandValue}, [](int64_t level) { return level >= kMinBandLevel && level <= kMaxBandLevel; }, 0);
+}
 
 HeadsetSystemSettings CHs6533Profiledata::GetHeadsetSystem()
 {

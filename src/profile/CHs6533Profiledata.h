@@ -45,6 +45,10 @@ public:
     static constexpr size_t kMaxNameBytes = 64;
     using Bands = std::array<int, kBandCount>;
 
+    // What the headset offers for its own sections, added to offer (CBasicProfiledata::HoldToOffer):
+    // every sound setting's range and the levels of the preset and custom curves.
+    void AddHeadsetOffer(OfferedValues& offer) const;
+
     // All zero without the section; every member clamped to its range.
     HeadsetSystemSettings GetHeadsetSystem();
     void SetHeadsetSystem(const HeadsetSystemSettings& settings);

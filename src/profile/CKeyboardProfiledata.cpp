@@ -1,5 +1,7 @@
 #include "profile/CKeyboardProfiledata.h"
 
+#include "profile/OfferedValues.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +18,11 @@ constexpr int kNoSlot = 255;
 constexpr const char* kSystemKeys[KeyboardSystemSettings::Count] = {"Repeat",      "RepeatDelay", "Key6Flag",
                                                                      "PollingRate", "WFlag",       "WinFlag"};
 
+// The largest value each system setting takes on the keyboard page.
+constexpr int kSystemHighs[KeyboardSystemSettings::Count] = {CKeyboardProfiledata::kMaxRepeatRate,
+                                                             CKeyboardProfiledata::kChoices - 1, 1,
+                                                             CKeyboardProfiledata::kChoices - 1, 1, 1};
+
 void WriteColour(Json::Value& element, const LightColor& colour)
 {
     element["Red"] = colour.red;
@@ -25,6 +32,15 @@ void WriteColour(Json::Value& element, const LightColor& colour)
 }
 
 } // namespace
+
+void CKeyboardProfiledata::AddKeyboardOffer(OfferedValues& offer) const
+{
+    for (int i = 0; i < KeyboardSystemSettings::Count; ++i)
+        offer.Range({kSystemStages, kSystemKeys[i]}, 0, kSystemHighs[i]);
+    offer.Range({kCustomLightMode, kGroupIndex}, 0, kCustomGroups - 1);
+    for (const char* channel : {"Red", "Green", "Blue", "Alpha"})
+        offer.Range({kCustomLightMode, kLightColorInfo, "*", "*", channel}, 0, 0xFF);
+}
 
 KeyboardSystemSettings CKeyboardProfiledata::GetKeyboardSystem()
 {

@@ -37,7 +37,15 @@ class CKeyboardProfiledata : public CBasicProfiledata {
 public:
     // The keyboard holds five pages of custom colours; a group outside them reads as zeros and
     // is never written.
-    static constexpr int kCustomGroups = 5;
+    static constexpr int kCustomGroups = kCustomColourGroups;
+    // What the keyboard page offers: repeat rates 0..31 (its slider), four choices of repeat
+    // delay and of report rate, and on/off for the flags.
+    static constexpr int kMaxRepeatRate = 31;
+    static constexpr int kChoices = 4;
+
+    // What the keyboard offers for its own sections, added to offer (CBasicProfiledata::HoldToOffer):
+    // the system settings, the custom colour group and every custom colour.
+    void AddKeyboardOffer(OfferedValues& offer) const;
 
     // All zero without "SystemStages"; values outside 0..65535 are clamped.
     KeyboardSystemSettings GetKeyboardSystem();

@@ -1,5 +1,7 @@
 #include "profile/CMouseProfiledata.h"
 
+#include "profile/OfferedValues.h"
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,23 @@ bool IsPresent(const Json::Value* section)
 }
 
 } // namespace
+
+void CMouseProfiledata::AddMouseOffer(OfferedValues& offer, const DpiTest& dpi, int dpiFallback, const WordTest& word) const
+{
+    offer.Range({"DPIStages", "StageActive"}, 0, kMaxDpiStages - 1);
+    for (const char* flag : {"StageActive", "StageXY"})
+        offer.Range({"DPIStages", "StageDPIs", "*", flag}, 0, 1);
+    for (const char* channel : {"StageColorR", "StageColorG", "StageColorB"})
+        offer.Range({"DPIStages", "StageDPIs", "*", channel}, 0, 0xFF);
+    for (const char* axis : {"StageDPIX", "StageDPIY"})
+        offer.Add({"DPIStages", "StageDPIs", "*", axis}, [dpi](int64_t index) { return index >= 0 && index <= 0xFFFF && dpi(index); },
+                  dpiFallback);
+    for (const SystemWordKey& location : kSystemWordKeys) {
+        const MouseSystemSettings::Word which = location.word;
+        offer.Add({location.section, location.key},
+                  [word, which](int64_t value) { return value >= 0 && value <= 0xFFFF && word(which, value); }, 0);
+    }
+}
 
 std::vector<DpiStage> CMouseProfiledata::GetDpiStages()
 {

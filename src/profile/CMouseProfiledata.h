@@ -2,6 +2,8 @@
 
 #include "profile/CBasicProfiledata.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // The mouse's profile object: the common sections plus its sensitivity stages ("DPIStages")
@@ -9,6 +11,15 @@
 class CMouseProfiledata : public CBasicProfiledata {
 public:
     static constexpr size_t kMaxDpiStages = 7;
+
+    // Whether the mouse offers a resolution index (StageDPIX or StageDPIY), and a system word value.
+    using DpiTest = std::function<bool(int64_t index)>;
+    using WordTest = std::function<bool(MouseSystemSettings::Word word, int64_t value)>;
+
+    // What the mouse offers for its own sections, added to offer (CBasicProfiledata::HoldToOffer):
+    // the active stage, each stage's switches and colour, its resolutions as dpi says (dpiFallback
+    // where the default profile has none) and each system word as word says (16 bits at most).
+    void AddMouseOffer(OfferedValues& offer, const DpiTest& dpi, int dpiFallback, const WordTest& word) const;
 
     // Reads the active stage and the stages of the node; a read stage overwrites the held stage
     // of its position, held stages beyond the read ones keep their values. At most seven stages.

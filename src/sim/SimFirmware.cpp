@@ -207,7 +207,7 @@ SimFirmware::Answer SimFirmware::HandleLocked(const std::vector<uint8_t>& reques
 {
     std::vector<uint8_t> in(request);
     in.resize(kPacketSize, 0);
-    m_requests.push_back(in);
+    m_requests.Add(in);
     const std::optional<SimFault> fault = TakeFault();
     if (fault == SimFault::Unplug)
         return {std::nullopt, true};
@@ -339,13 +339,19 @@ int SimFirmware::LatencyMs() const
 std::vector<std::vector<uint8_t>> SimFirmware::Requests() const
 {
     std::lock_guard guard(m_lock);
-    return m_requests;
+    return m_requests.Kept();
+}
+
+uint64_t SimFirmware::RequestCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_requests.Count();
 }
 
 void SimFirmware::ClearRequests()
 {
     std::lock_guard guard(m_lock);
-    m_requests.clear();
+    m_requests.Clear();
 }
 
 bool SimFirmware::InConfigMode() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/RecentReports.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -81,8 +83,10 @@ public:
     void SetLatencyMs(int milliseconds);
     int LatencyMs() const;
 
-    // Every request received, oldest first.
+    // The requests received, oldest first: the newest RecentReports::kKept of them.
     std::vector<std::vector<uint8_t>> Requests() const;
+    // Every request received since the last clear.
+    uint64_t RequestCount() const;
     void ClearRequests();
     bool InConfigMode() const;
     bool HostLighting() const;
@@ -147,5 +151,5 @@ private:
     bool m_hostLighting = false;
     int m_latencyMs = 1;
     std::deque<PendingFault> m_faults;
-    std::vector<std::vector<uint8_t>> m_requests;
+    RecentReports m_requests;
 };

@@ -106,7 +106,26 @@ void SimProduct::SendNotice(uint16_t code)
 std::vector<std::vector<uint8_t>> SimProduct::LightReports() const
 {
     std::lock_guard guard(m_lock);
-    return m_lightReports;
+    return m_lightReports.Kept();
+}
+
+void SimProduct::ClearLightReports()
+{
+    std::lock_guard guard(m_lock);
+    m_lightReports.Clear();
+}
+
+uint64_t SimProduct::LightReportCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_lightReports.Count();
+}
+
+std::vector<uint8_t> SimProduct::NewestLightReport() const
+{
+    std::lock_guard guard(m_lock);
+    const std::vector<uint8_t>* newest = m_lightReports.Newest();
+    return newest ? *newest : std::vector<uint8_t>();
 }
 
 int SimProduct::CommandInterfaceId() const
@@ -145,7 +164,7 @@ void SimProduct::OnCommandReport(const std::vector<uint8_t>& report)
         return;
     if (report[0] == kLightReportId && m_spec.lightReports) {
         std::lock_guard guard(m_lock);
-        m_lightReports.push_back(report);
+        m_lightReports.Add(report);
         return;
     }
     if (report[0] != kCommandReportId)

@@ -53,8 +53,12 @@ public:
     SimFirmware& Firmware() { return *m_firmware; }
     std::shared_ptr<SimFirmware> SharedFirmware() const { return m_firmware; }
     const SimProductSpec& Spec() const { return m_spec; }
-    // The light reports received, oldest first.
+    // The light reports received, oldest first: the newest RecentReports::kKept of them.
     std::vector<std::vector<uint8_t>> LightReports() const;
+    // Every light report received, and the newest (empty when none came).
+    uint64_t LightReportCount() const;
+    std::vector<uint8_t> NewestLightReport() const;
+    void ClearLightReports();
     int CommandInterfaceId() const;
     int NotificationInterfaceId() const;
     // The interface paths enumeration gives the command and the notice collection ("" unplugged).
@@ -77,5 +81,5 @@ private:
     int m_commandId = 0;
     int m_notificationId = 0;
     SimAccess m_access = SimAccess::Granted;
-    std::vector<std::vector<uint8_t>> m_lightReports;
+    RecentReports m_lightReports;
 };

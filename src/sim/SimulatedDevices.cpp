@@ -57,6 +57,17 @@ SimProduct* SimulatedDevices::Product(const std::string& name)
     return nullptr;
 }
 
+void SimulatedDevices::ClearRecords()
+{
+    m_mouse.Firmware().ClearRequests();
+    m_keyboard.Firmware().ClearRequests();
+    for (SimProduct* product : {&m_mouse.Wired(), &m_mouse.Receiver(), m_pad.get(), m_headset.get(), &m_keyboard.Wired(),
+                                &m_keyboard.Receiver()}) {
+        product->Firmware().ClearRequests();
+        product->ClearLightReports();
+    }
+}
+
 bool SimulatedDevices::Plug(const std::string& name)
 {
     SimProduct* product = Product(name);

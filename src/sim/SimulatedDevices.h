@@ -55,6 +55,8 @@ public:
     bool Unplug(const std::string& name);
     bool IsPlugged(const std::string& name);
     // The mouse's radio link to its receiver (linked at the start).
+    // Forgets the requests and light reports every product keeps for the tests to look at.
+    void ClearRecords();
     void Link() { m_mouse.Link(); }
     void Unlink() { m_mouse.Unlink(); }
     // A press on a product: a key of the mouse ("mouse" or "receiver") or of the keyboard

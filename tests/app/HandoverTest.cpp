@@ -115,13 +115,13 @@ TEST_F(Handover, TheHeadsetSendsNoLightsWhileAnotherProgramDrivesThem)
 {
     Connect();
     COrlithUSBDevice* headset = DeviceOfKind(kDeviceHs6533);
-    auto sent = [&] { return sim->Headset().LightReports().size(); };
+    auto sent = [&] { return sim->Headset().LightReportCount(); };
     auto nextFrame = [&, t = uint64_t{1000}]() mutable {
         headset->StepLighting(t += 500);
         return headset->PaintLightPreview();
     };
     ASSERT_TRUE(nextFrame());
-    const size_t before = sent();
+    const uint64_t before = sent();
 
     synthetic::Click(Find(LightingHandover::kStatusControl));
     host.RunPending();

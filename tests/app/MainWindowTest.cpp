@@ -1,10 +1,18 @@
 #include "AppFixture.h"
 
 #include "app/CMpDevicePowerUI.h"
+#include "device/DeviceKind.h"
+#include "device/headset/COrlithHS6533Device.h"
 #include "device/keyboard/COrlithKeyboardDevice.h"
+#include "device/mouse/COrlithMouseDevice.h"
+#include "device/pad/COrlithMousePadDevice.h"
+#include "profile/JsonFile.h"
+#include "support/LiveHeap.h"
 #include "platform/MessageBus.h"
 #include "platform/SingleInstance.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -13,6 +21,9 @@
 namespace {
 
 using MainWindow = AppTest;
+
+// What the live heap may move by over a storm without counting as growth: a few stray buffers.
+constexpr size_t kFlatHeapSlack = 64 * 1024;
 
 TEST_F(MainWindow, StartsHiddenWithTheMouseAndKeyboardPagesBuilt)
 {
@@ -99,7 +110,10 @@ TEST_F(MainWindow, AReceiverWithoutItsMouseRetriesEveryFiveSecondsUntilLinked)
 }
 
 // Two thousand plug cycles over every product, each with its connect read: the window ends as it
-// began. Built with AddressSanitizer, the suite's leak report covers everything they left.
+// began, and memory stays flat: after a first few hundred cycles have filled what is filled once
+// (pages, caches, the allocator's own), the rest leave the live heap where it was, the simulated
+// products' records of their traffic set aside. Built with AddressSanitizer, the suite's leak
+// report covers everything they left.
 TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
 {
     window = std::make_unique<CMainWnd>(dir / "run");
@@ -107,16 +121,28 @@ TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
     window->SetSimulatedDevices(sim);
     window->Create(nullptr, "QV742-CORE", 0x96CA0000, 0, 0, 0, 800, 572);
     host.RunPending();
-    for (COrlithUSBDevice* device : window->Devices().AllDevices()) {
-        device->Channel().SetSleepFunction([](int) {});
-        device->SetLinkRetryPause(0);
-    }
+    // No real pauses: the products answer at once and the channels do not wait between request
+    // and answer (pad and headset get their device objects when they arrive).
+    sim->SetLatencyMs(0);
+    auto withoutPauses = [&] {
+        for (COrlithUSBDevice* device : window->Devices().AllDevices()) {
+            device->Channel().SetSleepFunction([](int) {});
+            device->SetLinkRetryPause(0);
+        }
+    };
     const char* const kProducts[] = {"mouse", "receiver", "pad", "headset", "keyboard", "keyboard-receiver"};
     constexpr int kCycles = 2000;
+    constexpr int kSettlingCycles = 300;
+    size_t settled = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
+        if (cycle == kSettlingCycles) {
+            sim->ClearRecords();
+            settled = testsupport::LiveHeapBytes();
+        }
         const char* product = kProducts[cycle % std::size(kProducts)];
         ASSERT_TRUE(sim->Plug(product)) << product;
         ScanOnce();
+        withoutPauses();
         host.Advance(cycle % 50 == 0 ? 1500 : 20); // now and then the whole connect read
         sim->Unplug(product);
         ScanOnce();
@@ -124,6 +150,91 @@ TEST_F(MainWindow, AStormOfPlugCyclesOverEveryProductLeavesNothingBehind)
     EXPECT_TRUE(Visible("No_device_Link"));
     for (COrlithUSBDevice* device : window->Devices().AllDevices())
         EXPECT_FALSE(device->IsConnected());
+    sim->ClearRecords();
+    const size_t after = testsupport::LiveHeapBytes();
+    std::printf("live heap after %d cycles: %zu bytes, after %d: %zu bytes\n", kSettlingCycles, settled, kCycles, after);
+    EXPECT_LT(after, settled + kFlatHeapSlack) << "1,700 more cycles grew the live heap by " << (after - settled) << " bytes";
+}
+
+// The profile object of a device of any family.
+CBasicProfiledata& ProfileOf(COrlithUSBDevice& device)
+{
+    if (auto* mouse = static_cast<COrlithMouseDevice*>(device.GetInterface("OrlithMouseDevice")))
+        return mouse->Profile();
+    if (auto* keyboard = static_cast<COrlithKeyboardDevice*>(device.GetInterface("OrlithKeyboardDevice")))
+        return keyboard->Profile();
+    if (auto* pad = static_cast<COrlithMousePadDevice*>(device.GetInterface("OrlithMousePadDevice")))
+        return pad->Profile();
+    return static_cast<COrlithHS6533Device*>(device.GetInterface("OrlithHS6533Device"))->Profile();
+}
+
+// Every family's device holds the profile it loads to what the product offers (the keep-aside
+// table of the profile tests goes through each value; this is the devices' side): the default's
+// value takes the place of one the product does not offer, the file as it was stays beside it,
+// and the device works with the repaired value.
+TEST_F(MainWindow, EveryFamilyRepairsAValueItsProductDoesNotOfferWhenItLoadsAProfile)
+{
+    struct Row {
+        int kind;
+        std::vector<const char*> path;
+        Json::Value value;
+    };
+    const Row rows[] = {
+        {kDeviceMouse, {"LightInfo", "SelectItem"}, 255},
+        {kDeviceMouse, {"ReportStages", "key_debounce_time"}, ~Json::UInt64 {0}},
+        {kDeviceKeyboard, {"LightInfo", "SelectItem"}, 200},
+        {kDeviceKeyboard, {"SystemStages", "PollingRate"}, 9},
+        {kDeviceMousePad, {"LightInfo", "SelectItem"}, 9},
+        {kDeviceMousePad, {"LightInfo", "Speed"}, 5},
+        {kDeviceHs6533, {"LightInfo", "SelectItem"}, 64},
+        {kDeviceHs6533, {"SystemSetStages", "MicInValue"}, 1000},
+    };
+    Open();
+    window->SetSimulatedDevices(sim);
+    for (const char* product : {"mouse", "keyboard", "pad", "headset"}) {
+        ASSERT_TRUE(sim->Plug(product));
+        ScanOnce();
+    }
+    for (COrlithUSBDevice* device : window->Devices().AllDevices())
+        device->Channel().SetSleepFunction([](int) {});
+    host.Advance(1500);
+    for (const Row& row : rows) {
+        COrlithUSBDevice* device = nullptr;
+        for (COrlithUSBDevice* each : window->Devices().AllDevices())
+            device = !device && each->Kind() == row.kind && each->IsConnected() ? each : device;
+        ASSERT_NE(device, nullptr) << row.kind;
+        CBasicProfiledata& profile = ProfileOf(*device);
+        const std::string path = profile.GetProfilePath();
+        SCOPED_TRACE(path + " " + row.path[0] + "/" + row.path[1]);
+        ASSERT_NE(path, profile.GetDefaultProfilePath());
+        JsonFile json;
+        const Json::Value shipped = json.ReadJsonDocument(profile.GetDefaultProfilePath())["Device"][0][row.path[0]][row.path[1]];
+        Json::Value document = json.ReadJsonDocument(path);
+        document["Device"][0][row.path[0]][row.path[1]] = row.value;
+        const std::string original = JsonFile::StyledText(document);
+        testsupport::WriteFileBytes(path, original);
+        const std::string prefix = std::filesystem::path(path).filename().string() + ".damaged-";
+        std::vector<std::filesystem::path> before;
+        for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            if (item.path().filename().string().rfind(prefix, 0) == 0)
+                before.push_back(item.path());
+
+        device->ApplyProfile(path);
+        host.RunPending();
+
+        EXPECT_EQ(json.ReadJsonDocument(path)["Device"][0][row.path[0]][row.path[1]], shipped);
+        int copies = 0;
+        for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+            if (item.path().filename().string().rfind(prefix, 0) != 0 ||
+                std::find(before.begin(), before.end(), item.path()) != before.end())
+                continue;
+            ++copies;
+            EXPECT_EQ(testsupport::ReadFileBytes(item.path().string()), original) << "the file as it was";
+        }
+        EXPECT_EQ(copies, 1);
+        if (std::string(row.path[0]) == "LightInfo" && std::string(row.path[1]) == "SelectItem")
+            EXPECT_EQ(device->GetLightSettings().selectItem, shipped.asInt()) << "the device works with the repair";
+    }
 }
 
 TEST_F(MainWindow, UnpluggingTheOnlyDeviceShowsTheEmptyStateAndResetsThePages)

@@ -1,18 +1,23 @@
 // The one rule for the user's files, over every kind of file the program reads and repairs: a
 // file that exists but cannot be used as it stands keeps its bytes beside itself (a
-// "<name>.damaged-<time>" copy) before the program repairs or replaces it.
+// "<name>.damaged-<time>" copy) before the program repairs or replaces it. A profile holding a
+// value its product does not offer is such a file too.
 
 #include "macro/MacroLibrary.h"
 #include "platform/SettingsStore.h"
 #include "profile/AudioLightingFile.h"
+#include "profile/CHs6533Profiledata.h"
+#include "profile/CKeyboardProfiledata.h"
 #include "profile/CMouseProfiledata.h"
 #include "profile/ColorOptionFile.h"
 #include "profile/JsonFile.h"
+#include "profile/OfferedValues.h"
 #include "profile/ProfileLibrary.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -210,6 +215,177 @@ TEST_F(UserFileRule, UsableFilesAreUsedAsTheyAre)
         WriteFileBytes(kind.path, kind.valid);
         kind.readAndRepair();
         EXPECT_TRUE(CopiesOf(kind.path).empty()) << "a usable file is not kept aside";
+    }
+}
+
+// ---- values the product does not offer
+
+// One family's profile: its folder and shipped default, its place in the light table file, and
+// how its device holds a loaded profile to what the product offers (the family's own offer and
+// the lighting every family has), as the device does once it loads a profile.
+struct Family {
+    const char* name;
+    int lightTable;
+    std::function<bool(const std::string& path, const std::string& defaults, int lightItems)> loadAndHold;
+};
+
+template <typename Profile>
+bool LoadAndHold(Profile& profile, const std::string& path, const std::string& defaults, int lightItems,
+                 const std::function<void(Profile&, OfferedValues&)>& addOwn)
+{
+    profile.SetDefaultProfilePath(defaults);
+    profile.SetProfilePath(path);
+    profile.LoadProfile(path);
+    OfferedValues offer;
+    addOwn(profile, offer);
+    profile.AddLightOffer(offer, lightItems);
+    return profile.HoldToOffer(offer);
+}
+
+std::vector<Family> Families()
+{
+    return {
+        {"mouse", 1,
+         [](const std::string& path, const std::string& defaults, int items) {
+             CMouseProfiledata profile;
+             // The page's part of the mouse's offer: the 0x3395 sensor's 520 steps, five report
+             // rates and four debounce times; the device test holds the page's own lists.
+             return LoadAndHold<CMouseProfiledata>(profile, path, defaults, items, [](CMouseProfiledata& p, OfferedValues& offer) {
+                 p.AddMouseOffer(
+                     offer, [](int64_t index) { return index < 520; }, 0, [](MouseSystemSettings::Word word, int64_t value) {
+                         return (word != MouseSystemSettings::ReportRate || value < 5) &&
+                                (word != MouseSystemSettings::KeyDebounceTime || value < 4);
+                     });
+             });
+         }},
+        {"keyboard", 0,
+         [](const std::string& path, const std::string& defaults, int items) {
+             CKeyboardProfiledata profile;
+             return LoadAndHold<CKeyboardProfiledata>(profile, path, defaults, items,
+                                                      [](CKeyboardProfiledata& p, OfferedValues& offer) { p.AddKeyboardOffer(offer); });
+         }},
+        {"MousePad", 2,
+         [](const std::string& path, const std::string& defaults, int items) {
+             CBasicProfiledata profile;
+             return LoadAndHold<CBasicProfiledata>(profile, path, defaults, items, [](CBasicProfiledata&, OfferedValues&) {});
+         }},
+        {"HD", 3,
+         [](const std::string& path, const std::string& defaults, int items) {
+             CHs6533Profiledata profile;
+             return LoadAndHold<CHs6533Profiledata>(profile, path, defaults, items,
+                                                    [](CHs6533Profiledata& p, OfferedValues& offer) { p.AddHeadsetOffer(offer); });
+         }},
+    };
+}
+
+// A value out of what the product offers, at path under the family's device node (numbers index
+// arrays). The repaired profile holds the default profile's value there, or expected where the
+// default profile has none.
+struct OutOfOffer {
+    const char* family;
+    std::vector<std::string> path;
+    Json::Value value;
+    Json::Value expected = Json::Value();
+};
+
+Json::Value& At(Json::Value& node, const std::vector<std::string>& path)
+{
+    Json::Value* at = &node;
+    for (const std::string& step : path)
+        at = std::isdigit(static_cast<unsigned char>(step[0])) ? &(*at)[static_cast<Json::ArrayIndex>(std::stoul(step))] : &(*at)[step];
+    return *at;
+}
+
+std::string ShippedDefault(const std::string& family)
+{
+    return std::string(QV742_TEST_SOURCE_DIR) + "/data/DefaultData/" + family + ".Json";
+}
+
+TEST_F(UserFileRule, ValuesTheProductDoesNotOfferAreRepairedToTheDefaultWithTheFileKeptAside)
+{
+    const Json::UInt64 huge = ~Json::UInt64 {0};
+    const OutOfOffer cases[] = {
+        // Every family's light mode: past its modes and custom effects, and 2^64 - 1.
+        {"mouse", {"LightInfo", "SelectItem"}, 255},
+        {"keyboard", {"LightInfo", "SelectItem"}, 31},
+        {"MousePad", {"LightInfo", "SelectItem"}, 9},
+        {"HD", {"LightInfo", "SelectItem"}, huge},
+        {"keyboard", {"LightInfo", "OldLedmode"}, 200},
+        // Lighting ranges, colours and flags.
+        {"mouse", {"LightInfo", "Light"}, 5},
+        {"keyboard", {"LightInfo", "Speed"}, huge},
+        {"MousePad", {"LightInfo", "Fx"}, 2},
+        {"MousePad", {"LightInfo", "Blue"}, -1},
+        {"HD", {"LightInfo", "Red"}, 256},
+        {"HD", {"LightInfo", "MultiColor"}, 2.5},
+        {"keyboard", {"AudioLightInfo", "AudioMode"}, 4},
+        {"MousePad", {"AudioLightInfo", "FgColorG"}, "255"},
+        {"keyboard", {"LightInfo", "ZZCCLedMode"}, 4},
+        {"MousePad", {"LightList", "0", "LEDREGMode"}, 5, 0},
+        {"keyboard", {"KeyList", "3", "Assignment"}, huge},
+        // The mouse: resolution steps, report rate, debounce, stage colours.
+        {"mouse", {"DPIStages", "StageDPIs", "2", "StageDPIX"}, huge},
+        {"mouse", {"DPIStages", "StageDPIs", "4", "StageDPIY"}, 520},
+        {"mouse", {"DPIStages", "StageActive"}, 7},
+        {"mouse", {"DPIStages", "StageDPIs", "0", "StageColorR"}, 300},
+        {"mouse", {"ReportStages", "StageActive"}, 9},
+        {"mouse", {"ReportStages", "key_debounce_time"}, huge},
+        // The keyboard: report rate, repeat rate and delay, flags, custom colours and their page.
+        {"keyboard", {"SystemStages", "PollingRate"}, 4},
+        {"keyboard", {"SystemStages", "Repeat"}, 32},
+        {"keyboard", {"SystemStages", "RepeatDelay"}, -3},
+        {"keyboard", {"SystemStages", "WinFlag"}, 65535},
+        {"keyboard", {"CustomLightMode", "CustomLightModeGroupIndex"}, 5},
+        {"keyboard", {"CustomLightMode", "LightColorInfo", "0", "7", "Green"}, 256},
+        // The headset: sound settings, room effect and equaliser levels.
+        {"HD", {"SystemSetStages", "MicInValue"}, 101},
+        {"HD", {"SystemSetStages", "EqType"}, 14},
+        {"HD", {"SystemSetStages", "MagicType"}, "two"},
+        {"HD", {"SurroundSetStages", "ReverbEnvironment"}, huge},
+        {"HD", {"EQHzValueInfo", "3", "4", "value"}, 21},
+        {"HD", {"CustomEQHzValueInfo", "0", "0", "value"}, -21, 0},
+    };
+    const Json::Value lightTables = JsonFile().ReadJsonDocument(std::string(QV742_TEST_SOURCE_DIR) + "/data/DefaultData/default_light.json");
+    for (const Family& family : Families()) {
+        const std::string defaults = ShippedDefault(family.name);
+        const Json::Value shipped = JsonFile().ReadJsonDocument(defaults);
+        const int lightItems = static_cast<int>(lightTables["DefaultLightName"][family.lightTable].size());
+        const std::string path = UserFolder() + "/" + family.name + "/" + kGuid + ".Json";
+        for (const OutOfOffer& row : cases) {
+            if (std::string(row.family) != family.name)
+                continue;
+            std::string where;
+            for (const std::string& step : row.path)
+                where += "/" + step;
+            SCOPED_TRACE(std::string(family.name) + where + " = " + row.value.toStyledString());
+            fs::remove_all(dir / "data");
+            fs::create_directories(fs::path(path).parent_path());
+            Json::Value document = shipped;
+            document["profileUUID"] = kGuid;
+            At(document["Device"][0], row.path) = row.value;
+            const std::string original = JsonFile::StyledText(document);
+            WriteFileBytes(path, original);
+
+            EXPECT_TRUE(family.loadAndHold(path, defaults, lightItems));
+
+            const std::vector<fs::path> copies = CopiesOf(path);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(ReadFileBytes(copies[0].string()), original);
+            Json::Value repaired = document;
+            Json::Value shippedNode = shipped["Device"][0];
+            At(repaired["Device"][0], row.path) = row.expected.isNull() ? At(shippedNode, row.path) : row.expected;
+            EXPECT_EQ(JsonFile().ReadJsonDocument(path), repaired) << "the default's value there, and nothing else changed";
+
+            EXPECT_FALSE(family.loadAndHold(path, defaults, lightItems));
+            EXPECT_EQ(CopiesOf(path).size(), 1u) << "a repaired file needs no second copy";
+        }
+        // The shipped default itself, as a user's profile, holds to every offer.
+        SCOPED_TRACE(std::string(family.name) + " as shipped");
+        fs::remove_all(dir / "data");
+        fs::create_directories(fs::path(path).parent_path());
+        WriteFileBytes(path, ReadFileBytes(defaults));
+        EXPECT_FALSE(family.loadAndHold(path, defaults, lightItems));
+        EXPECT_TRUE(CopiesOf(path).empty());
     }
 }
 

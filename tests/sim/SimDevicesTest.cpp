@@ -173,6 +173,38 @@ TEST_F(SimDevicesTest, HeadsetTakesLightReportsAndCommandsOnOneCollection)
     EXPECT_EQ(NextNotice(notices), 0x0401);
 }
 
+// The program simulates products for hours (qv742-core with QV742_SIM): what a product keeps of
+// its traffic for the tests stays bounded, however many light frames and requests arrive, and
+// counts every one.
+TEST_F(SimDevicesTest, AProductKeepsOnlyItsNewestReportsAndCountsThemAll)
+{
+    devices.Plug("headset");
+    SimProduct& headset = devices.Headset();
+    Attach(headset);
+    constexpr int kFrames = static_cast<int>(RecentReports::kKept) + 1000;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        uint8_t light[17] = {0xFF, 0x22, 0xAA, static_cast<uint8_t>(frame), static_cast<uint8_t>(frame >> 8)};
+        ASSERT_TRUE(channel.WiredDevice().SetOutputReport(light, sizeof light));
+    }
+    const auto kept = headset.LightReports();
+    ASSERT_EQ(kept.size(), RecentReports::kKept);
+    EXPECT_EQ(headset.LightReportCount(), static_cast<uint64_t>(kFrames));
+    EXPECT_EQ(kept.front()[3] | kept.front()[4] << 8, 1000) << "the oldest went first";
+    EXPECT_EQ(headset.NewestLightReport()[3] | headset.NewestLightReport()[4] << 8, (kFrames - 1) & 0xFFFF);
+
+    uint8_t info[34];
+    headset.Firmware().SetLatencyMs(0);
+    for (size_t i = 0; i < RecentReports::kKept + 10; ++i)
+        ASSERT_EQ(channel.ReadInfoBlock(info), kChannelOk);
+    EXPECT_EQ(headset.Firmware().Requests().size(), RecentReports::kKept);
+    EXPECT_GE(headset.Firmware().RequestCount(), RecentReports::kKept + 10);
+
+    devices.ClearRecords();
+    EXPECT_TRUE(headset.LightReports().empty());
+    EXPECT_EQ(headset.LightReportCount(), 0u);
+    EXPECT_TRUE(headset.Firmware().Requests().empty());
+}
+
 TEST_F(SimDevicesTest, AKeyboardPressReachesItsCableAndItsLinkedReceiver)
 {
     devices.PlugList("keyboard,keyboard-receiver");

@@ -6,6 +6,7 @@
 #include "audio/PanelParts.h"
 #include "device/DeviceKind.h"
 #include "device/headset/HeadsetLightReports.h"
+#include "profile/OfferedValues.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ControlUI.h"
 #include "toolkit/OptionUI.h"
@@ -131,6 +132,9 @@ void COrlithHS6533Device::SetProfileFile(const std::string& path)
 {
     m_profile.SetProfilePath(path);
     m_profile.LoadProfile(path);
+    OfferedValues offer;
+    m_profile.AddHeadsetOffer(offer);
+    HoldProfileToOffer(m_profile, std::move(offer));
     TakeProfileState();
 }
 

@@ -7,6 +7,7 @@
 #include "device/lighting/KeyboardLightEngine.h"
 #include "log/LogFile.h"
 #include "macro/MacroConfigFile.h"
+#include "profile/OfferedValues.h"
 #include "toolkit/MessageQueue.h"
 
 namespace {
@@ -221,6 +222,9 @@ void COrlithKeyboardDevice::SetProfileFile(const std::string& path)
 {
     m_profile.SetProfilePath(path);
     m_profile.LoadProfile(path);
+    OfferedValues offer;
+    m_profile.AddKeyboardOffer(offer);
+    HoldProfileToOffer(m_profile, std::move(offer));
     ReadProfileSections();
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Field = KeyboardSystemSettings::Field;
 
-constexpr int kChoiceOptions = 4;
+constexpr int kChoiceOptions = CKeyboardProfiledata::kChoices;
 constexpr int kLightingPanel = 1; // the page opens on it (0)
 constexpr int kCustomColourMode = KeyboardSettingsRecord::kCustomColourMode;
 constexpr int kMacroPanel = 3;      // "macro_Op_tab"

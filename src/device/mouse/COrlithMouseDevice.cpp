@@ -169,6 +169,7 @@ void COrlithMouseDevice::SetProfileFile(const std::string& path)
 {
     m_profile.SetProfilePath(path);
     m_profile.LoadProfile(path);
+    HoldProfileToOfferedValues();
     m_profile.GetDpiStages();
     m_profile.GetMouseSystem();
     m_profile.GetLightInfo();

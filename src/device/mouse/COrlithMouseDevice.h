@@ -112,10 +112,11 @@ private:
     void ShowStageChecks(int current);
     void ShowSliderRanges();
     // Holds the profile's values to what this mouse and its page offer (the sensor's steps, the
-    // options and the lists): a value outside them takes the default profile's value, after the
-    // file as it was is kept aside. True when something was repaired.
+    // options and the lists, the light table) through HoldProfileToOffer: a value outside them
+    // takes the default profile's value, after the file as it was is kept aside. True when
+    // something was repaired.
     bool HoldProfileToOfferedValues();
-    bool IsOfferedStage(const DpiStage& stage) const;
+    bool IsOfferedDpiIndex(int64_t value) const;
     bool IsOfferedSystemWord(MouseSystemSettings::Word word, int value);
     void ShowSystemSettings();
     void ShowKeyInformation();

@@ -10,7 +10,7 @@
 #include "device/DeviceMessages.h"
 #include "macro/KeyCodeTable.h"
 #include "macro/MacroConfigFile.h"
-#include "platform/AtomicFile.h"
+#include "profile/OfferedValues.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/EditUI.h"
@@ -408,16 +408,15 @@ void COrlithMouseDevice::ShowSliderRanges()
     }
 }
 
-bool COrlithMouseDevice::IsOfferedStage(const DpiStage& stage) const
+bool COrlithMouseDevice::IsOfferedDpiIndex(int64_t value) const
 {
     const std::optional<DpiSliderRange> range = m_commands.Sensor().SliderRange();
     if (!range)
         return true; // the sensor is not known yet: nothing to hold the stage to
-    const int x = m_commands.Sensor().StageIndex(stage);
-    DpiStage yOnly = stage;
-    yOnly.dpiX = stage.dpiY;
-    const int y = stage.xyMode == 1 ? m_commands.Sensor().StageIndex(yOnly) : x;
-    return x >= range->min && x <= range->max && y >= range->min && y <= range->max;
+    DpiStage stage;
+    stage.dpiX = static_cast<uint16_t>(value);
+    const int index = m_commands.Sensor().StageIndex(stage);
+    return index >= range->min && index <= range->max;
 }
 
 bool COrlithMouseDevice::IsOfferedSystemWord(MouseSystemSettings::Word word, int value)
@@ -447,6 +446,9 @@ bool COrlithMouseDevice::IsOfferedSystemWord(MouseSystemSettings::Word word, int
         if (auto* slider = As<CSliderUI>(Control(row.name), "Slider"); slider && row.word == word)
             return value >= slider->GetMinValue() && value <= slider->GetMaxValue();
     }
+    // Check boxes.
+    if (word == MouseSystemSettings::PointerPrecision || word == MouseSystemSettings::ScrollPage)
+        return value == 0 || value == 1;
     return true;
 }
 
@@ -454,47 +456,17 @@ bool COrlithMouseDevice::HoldProfileToOfferedValues()
 {
     if (!GetManager())
         return false;
-    std::vector<DpiStage> stages = m_profile.GetDpiStages();
-    MouseSystemSettings system = m_profile.GetMouseSystem();
-    CMouseProfiledata defaults;
-    bool defaultsRead = false;
-    auto readDefaults = [&] {
-        if (!defaultsRead)
-            defaults.LoadProfile(m_profile.GetDefaultProfilePath());
-        defaultsRead = true;
-    };
-    bool repaired = false;
-    for (size_t i = 0; i < stages.size(); ++i) {
-        if (IsOfferedStage(stages[i]))
-            continue;
-        readDefaults();
-        const std::vector<DpiStage> fallback = defaults.GetDpiStages();
-        if (i < fallback.size() && IsOfferedStage(fallback[i])) {
-            stages[i] = fallback[i];
-            repaired = true;
-        }
-    }
-    for (int word = 0; word < MouseSystemSettings::Count; ++word) {
-        const auto which = static_cast<MouseSystemSettings::Word>(word);
-        if (IsOfferedSystemWord(which, system.words[word]))
-            continue;
-        readDefaults();
-        const uint16_t fallback = defaults.GetMouseSystem().words[word];
-        if (IsOfferedSystemWord(which, fallback)) {
-            system.words[word] = fallback;
-            repaired = true;
-        }
-    }
-    if (!repaired)
+    OfferedValues offer;
+    const std::optional<DpiSliderRange> range = m_commands.Sensor().SliderRange();
+    m_profile.AddMouseOffer(
+        offer, [this](int64_t index) { return IsOfferedDpiIndex(index); }, range ? range->min : 0,
+        [this](MouseSystemSettings::Word word, int64_t value) { return IsOfferedSystemWord(word, static_cast<int>(value)); });
+    if (!HoldProfileToOffer(m_profile, std::move(offer)))
         return false;
-    // The file as the user had it stays beside the repaired one; without that copy it stays.
-    const std::string path = m_profile.GetProfilePath();
-    const bool ownFile = !path.empty() && path != m_profile.GetDefaultProfilePath();
-    if (ownFile && platform::AtomicFile::KeepAside(path).empty())
-        return false;
-    m_profile.SetDpiStages(stages);
-    m_profile.SetMouseSystem(system);
-    SaveProfile();
+    // The held copies follow the repaired profile.
+    m_profile.GetDpiStages();
+    m_profile.GetMouseSystem();
+    m_profile.GetLightInfo();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
 #include "platform/Folders.h"
+#include "profile/OfferedValues.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void COrlithMousePadDevice::SetProfileFile(const std::string& path)
 {
     m_profile.SetProfilePath(path);
     m_profile.LoadProfile(path);
+    HoldProfileToOffer(m_profile, {});
 }
 
 void COrlithMousePadDevice::RefreshPage()

@@ -248,10 +248,10 @@ private:
             return "ok " + Hex(std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + length));
         }
         if (command == "requests")
-            return "ok " + std::to_string(product->Firmware().Requests().size());
+            return "ok " + std::to_string(product->Firmware().RequestCount());
         if (command == "lights") {
-            const auto lights = product->LightReports();
-            return "ok " + std::to_string(lights.size()) + (lights.empty() ? "" : " " + Hex(lights.back()));
+            const uint64_t count = product->LightReportCount();
+            return "ok " + std::to_string(count) + (count == 0 ? "" : " " + Hex(product->NewestLightReport()));
         }
         return "error: unknown command or wrong arguments: " + command + " (help lists the commands)";
     }
