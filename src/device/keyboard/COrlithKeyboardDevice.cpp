@@ -2,7 +2,6 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
-#include "device/MacroUpload.h"
 #include "device/PowerView.h"
 #include "device/lighting/KeyboardLightEngine.h"
 #include "log/LogFile.h"
@@ -16,7 +15,7 @@ constexpr uint64_t kStillFrameRefreshMs = 1000;
 } // namespace
 
 COrlithKeyboardDevice::COrlithKeyboardDevice()
-    : m_commands(Channel(), m_profile), m_stream([this](const std::vector<uint8_t>& frame) { return m_commands.StreamLights(frame); })
+    : m_stream([this](const std::vector<uint8_t>& frame) { return m_commands.StreamLights(frame); })
 {
     m_kind = kDeviceKeyboard;
     SetLightingStopText("KB灯光线程设定退出");
@@ -138,11 +137,6 @@ void COrlithKeyboardDevice::SetHostLightingControl(bool on)
         m_hostLightingSent = m_commands.HandLightingToHost() == kChannelOk;
 }
 
-int COrlithKeyboardDevice::WriteProfileRecord(int profile, int value)
-{
-    return m_commands.WriteProfileRecord(profile, value);
-}
-
 void COrlithKeyboardDevice::ReadAllFromDevice()
 {
     m_commands.ReadDeviceData();
@@ -256,47 +250,6 @@ void COrlithKeyboardDevice::ResetToDefaults()
     RefreshPage();
     LoadLightState();
     m_commands.WriteProfileRecord(0, 0);
-}
-
-void COrlithKeyboardDevice::SetKeyAssignments(const std::vector<KeyAssignment>& keys)
-{
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-}
-
-std::vector<std::string> COrlithKeyboardDevice::OtherProfilePaths()
-{
-    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
-}
-
-int COrlithKeyboardDevice::WriteCurrentKeyAssignments()
-{
-    return m_commands.WriteKeyAssignments(0, m_profile.GetKeyList());
-}
-
-int COrlithKeyboardDevice::UploadUsedMacros()
-{
-    return m_commands.WriteMacros(m_commands.GetUsedMacros(m_profile.GetKeyList()));
-}
-
-int COrlithKeyboardDevice::WriteKeyTable()
-{
-    const int result = UploadUsedMacros();
-    if (result > 0)
-        return result;
-    WriteCurrentKeyAssignments();
-    SaveProfile();
-    return result;
-}
-
-bool COrlithKeyboardDevice::RevalidateMacroKeys(int macroCount)
-{
-    std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
-        return false;
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-    return true;
 }
 
 bool COrlithKeyboardDevice::HostDrivenOverCable() const

@@ -2,14 +2,13 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
-#include "device/MacroUpload.h"
 #include "device/PowerView.h"
 #include "log/LogFile.h"
 #include "macro/MacroConfigFile.h"
 #include "platform/Folders.h"
 #include "toolkit/MessageQueue.h"
 
-COrlithMouseDevice::COrlithMouseDevice() : m_commands(Channel(), m_profile)
+COrlithMouseDevice::COrlithMouseDevice()
 {
     m_kind = kDeviceMouse;
     SetLightModeTable(LightEngine::ModeTable::Mouse);
@@ -60,11 +59,6 @@ void COrlithMouseDevice::SetLightSettings(const LightInfo& settings)
 {
     COrlithUSBDevice::SetLightSettings(settings);
     m_profile.SetLightInfo(settings);
-}
-
-int COrlithMouseDevice::WriteProfileRecord(int profile, int value)
-{
-    return m_commands.WriteProfileRecord(profile, value);
 }
 
 bool COrlithMouseDevice::IsReceiverLinked()
@@ -214,43 +208,7 @@ void COrlithMouseDevice::StoreAndWrite()
 
 void COrlithMouseDevice::SetKeyAssignments(const std::vector<KeyAssignment>& keys)
 {
-    m_profile.SetKeyList(keys);
-    SaveProfile();
+    COrlithKeyTableDevice::SetKeyAssignments(keys);
     ShowKeyInformation();
 }
 
-std::vector<std::string> COrlithMouseDevice::OtherProfilePaths()
-{
-    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
-}
-
-int COrlithMouseDevice::WriteCurrentKeyAssignments()
-{
-    return m_commands.WriteKeyAssignments(0, m_profile.GetKeyList());
-}
-
-int COrlithMouseDevice::UploadUsedMacros()
-{
-    return m_commands.WriteMacros(m_commands.GetUsedMacros(m_profile.GetKeyList()));
-}
-
-int COrlithMouseDevice::WriteKeyTable()
-{
-    const int result = UploadUsedMacros();
-    // Macros that do not fit leave the buttons as the mouse has them.
-    if (result > 0)
-        return result;
-    WriteCurrentKeyAssignments();
-    SaveProfile();
-    return result;
-}
-
-bool COrlithMouseDevice::RevalidateMacroKeys(int macroCount)
-{
-    std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
-        return false;
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-    return true;
-}
