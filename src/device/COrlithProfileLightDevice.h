@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-// What the mouse pad and the headset share as device objects: their lighting is their profile's
-// (mode, colours, custom frames and the per-light list), loaded into the preview engine from
-// there, and their profile file is never the program's default one.
+// What every product's device object shares: its lighting is its profile's (mode, colours,
+// custom frames and the per-light list), loaded into the preview engine from there, its profile
+// library is the family's, and its profile file is never the program's default one.
 template <typename ProfileData>
 class COrlithProfileLightDevice : public COrlithUSBDevice {
 public:

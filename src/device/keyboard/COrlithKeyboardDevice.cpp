@@ -58,41 +58,12 @@ void* COrlithKeyboardDevice::GetInterface(std::string_view name)
 {
     if (name == "OrlithKeyboardDevice")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
-}
-
-bool COrlithKeyboardDevice::IsReceiverLinked()
-{
-    return IsConnected() && Channel().IsReceiverMode() && Channel().IsLinked();
-}
-
-void COrlithKeyboardDevice::BindPageControls()
-{
-    COrlithUSBDevice::BindPageControls();
-    m_commands.SetDeviceFolder(DeviceFolder());
-    // The page shows the profile from the start; edits change it while no keyboard is there.
-    LoadProfile();
-    RefreshPage();
-    LoadLightState();
-}
-
-void COrlithKeyboardDevice::LoadNameLists()
-{
-    COrlithUSBDevice::LoadNameLists();
-    m_commands.SetLightModeValues(NameLists().modeValues);
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithKeyboardDevice::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
+    return COrlithKeyTableDevice::GetInterface(name);
 }
 
 void COrlithKeyboardDevice::SetLightSettings(const LightInfo& settings)
 {
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
+    COrlithKeyTableDevice::SetLightSettings(settings);
     NoteLightMode(settings.selectItem);
 }
 
@@ -214,15 +185,6 @@ void COrlithKeyboardDevice::SetProfileFile(const std::string& path)
     m_profile.LoadProfile(path);
     ReadProfileSections();
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-void COrlithKeyboardDevice::SaveProfile()
-{
-    // The default profile is the program's own data: without a profile list the changes stay
-    // in memory.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
 }
 
 int COrlithKeyboardDevice::ApplyProfile(const std::string& profilePath)

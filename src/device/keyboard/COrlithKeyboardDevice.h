@@ -31,8 +31,6 @@ public:
     const char* GetClass() const override { return "OrlithKeyboardDevice"; }
     void* GetInterface(std::string_view name) override;
 
-    bool IsReceiverLinked() override;
-    void BindPageControls() override;
     void ReadAllFromDevice() override;
     void ReloadFromDevice() override;
     void ReadPowerStatus() override;
@@ -40,9 +38,7 @@ public:
     void RefreshPage() override;
     void ResetToDefaults() override;
     int ApplyProfile(const std::string& profilePath) override;
-    void SaveProfile() override;
     int MacroMemoryUnits() const override { return m_commands.InfoBlock().macroUnits; }
-    LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
     // In the custom colour mode the keyboard also sends code 0 when its colours changed.
     bool IsResyncNotice(int code) const override;
@@ -52,7 +48,6 @@ public:
     // While another program holds the lights the keyboard is not streamed; taking them back
     // hands them to the host again (command 0x1C) in a host-driven mode.
     void SetHostLightingControl(bool on) override;
-    void LoadNameLists() override;
     // On the lighting tab a key click paints the key with the paint colour.
     void SelectKey(int index) override;
     // The macro editor takes the page's whole width: the picture steps aside while it shows.

@@ -28,42 +28,7 @@ void* COrlithMouseDevice::GetInterface(std::string_view name)
 {
     if (name == "OrlithMouseDevice")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
-}
-
-void COrlithMouseDevice::BindPageControls()
-{
-    COrlithUSBDevice::BindPageControls();
-    m_commands.SetDeviceFolder(DeviceFolder());
-    // The page shows the profile from the start; edits change it while no mouse is there.
-    LoadProfile();
-    RefreshPage();
-    LoadLightState();
-}
-
-void COrlithMouseDevice::LoadNameLists()
-{
-    COrlithUSBDevice::LoadNameLists();
-    m_commands.SetLightModeValues(NameLists().modeValues);
-    // The custom effects follow the modes in the effect list.
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithMouseDevice::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
-}
-
-void COrlithMouseDevice::SetLightSettings(const LightInfo& settings)
-{
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
-}
-
-bool COrlithMouseDevice::IsReceiverLinked()
-{
-    return IsConnected() && Channel().IsReceiverMode() && Channel().IsLinked();
+    return COrlithKeyTableDevice::GetInterface(name);
 }
 
 void COrlithMouseDevice::ReadAllFromDevice()
@@ -81,19 +46,6 @@ void COrlithMouseDevice::StartLighting()
 {
     LoadLightState();
     COrlithUSBDevice::StartLighting();
-}
-
-void COrlithMouseDevice::LoadLightState()
-{
-    const LightInfo settings = m_profile.GetLightInfo();
-    COrlithUSBDevice::SetLightSettings(settings);
-    std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
-    std::vector<LightListEntry> list = m_profile.GetLightList();
-    WithEngine([&](LightEngine& engine) {
-        engine.SetSettings(settings);
-        engine.SetEffectSteps(std::move(steps));
-        engine.SetLightList(std::move(list));
-    });
 }
 
 void COrlithMouseDevice::ReadPowerStatus()
@@ -161,15 +113,6 @@ void COrlithMouseDevice::SetProfileFile(const std::string& path)
     m_profile.GetMouseSystem();
     m_profile.GetLightInfo();
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-void COrlithMouseDevice::SaveProfile()
-{
-    // The default profile is the program's own data; a mouse without a profile list of its own
-    // keeps its changes in memory only.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
 }
 
 int COrlithMouseDevice::ApplyProfile(const std::string& profilePath)

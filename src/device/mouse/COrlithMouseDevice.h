@@ -32,10 +32,6 @@ public:
     const char* GetClass() const override { return "OrlithMouseDevice"; }
     void* GetInterface(std::string_view name) override;
 
-    // Connected, in receiver mode, and the receiver reports its mouse linked.
-    bool IsReceiverLinked() override;
-    // Binds the picture's spots, then loads the profile and shows it (no mouse needed).
-    void BindPageControls() override;
     void ReadAllFromDevice() override;
     void ReloadFromDevice() override;
     // Hands the power record to the power tile and sends 0xD01; nothing while paused.
@@ -50,16 +46,7 @@ public:
     // Loads the profile file, shows it, writes its record and uploads the macros its buttons
     // use: WriteMacros' result (0 sent, -1 failed, above 0 too large).
     int ApplyProfile(const std::string& profilePath) override;
-    void SaveProfile() override;
-    // The lighting settings are the profile's.
-    LightInfo GetLightSettings() const override;
-    // Also hands the mode values to the command set and places the custom effects after the modes.
-    void LoadNameLists() override;
     void SetKeyAssignments(const std::vector<KeyAssignment>& keys) override;
-    // Also stored in the profile object.
-    void SetLightSettings(const LightInfo& settings) override;
-    // Takes the profile's lighting (and custom effect frames) and restarts the preview.
-    void LoadLightState() override;
     // Reader thread: changes the record copy and asks the UI thread for RefreshPage.
     void OnDeviceNotice(int code, const uint8_t* report, size_t length) override;
     void OnPageNotify(TNotifyUI& msg) override;
