@@ -62,9 +62,10 @@ def svg():
         l, t, r, b = rect(x, y, w, h)
         out.append(f'<rect x="{l}" y="{t}" width="{r - l}" height="{b - t}" rx="2.5" fill="url(#cap)" stroke="#151820" stroke-width="0.8"/>')
         if legend:
-            size = 5.2 if len(legend) > 2 else 6.5
-            out.append(f'<text x="{l + 2.5}" y="{t + size + 1.5}" font-family="Noto Sans, sans-serif" font-size="{size}" '
-                       f'fill="#C9CED8">{legend.replace("&", "&amp;").replace("<", "&lt;")}</text>')
+            # Centred and as large as the cap takes, so the legends read at the page's smallest scale.
+            size = round(max(5.5, min(8.6, (r - l - 2.5) / (0.66 * len(legend)))), 1)
+            out.append(f'<text x="{(l + r) / 2}" y="{(t + b) / 2 + size * 0.36:.1f}" text-anchor="middle" font-family="Noto Sans, sans-serif" '
+                       f'font-size="{size}" font-weight="bold" fill="#EEF0F5">{legend.replace("&", "&amp;").replace("<", "&lt;")}</text>')
     out.append('</svg>')
     return "\n".join(out) + "\n"
 

@@ -342,8 +342,20 @@ void COrlithUSBDevice::ShowLightPanel()
     panel->ShowLightInfo(GetLightSettings());
 }
 
+void COrlithUSBDevice::ShowCustomFramesHint()
+{
+    const bool missing = m_customFramesMissing;
+    if (missing == m_customFramesHintShown)
+        return;
+    if (LightPanelView* panel = LightPanel()) {
+        panel->ShowCustomFramesHint(missing);
+        m_customFramesHintShown = missing;
+    }
+}
+
 bool COrlithUSBDevice::PaintLightPreview()
 {
+    ShowCustomFramesHint();
     {
         std::lock_guard guard(m_lightLock);
         if (m_lightSerial == m_paintedSerial)

@@ -221,6 +221,9 @@ public:
     void FillLightPanel();
     // Re-reads the names and shows the lighting settings on the panel.
     void ShowLightPanel();
+    // The panel says so while the effect plays custom frames and has none (the preview's
+    // paint keeps it current).
+    void ShowCustomFramesHint();
 
     // Ignored out of range.
     void SetLightColour(int index, uint32_t value);
@@ -255,6 +258,7 @@ protected:
         {
             std::lock_guard guard(m_engineLock);
             f(*m_engine);
+            m_customFramesMissing = m_engine->LacksCustomFrames();
         }
         WakeLighting();
     }
@@ -320,6 +324,8 @@ private:
     platform::WorkerThread m_lightingThread{"lighting"};
     LightNameLists m_nameLists;
     LightPanelView* m_lightPanel = nullptr;
+    std::atomic<bool> m_customFramesMissing{false};
+    bool m_customFramesHintShown = false;
 
     mutable std::mutex m_lightLock;
     std::vector<uint32_t> m_lightColours; // per light: lighting::PackLight values

@@ -16,6 +16,7 @@ public:
         m_device.SetLightSettings(settings);
         m_device.SaveProfile();
         m_device.LoadLightState();
+        m_device.ShowCustomFramesHint();
     }
     void WriteLightSettings() override { m_device.WriteProfileRecord(0, 0); }
     std::string EffectFolder() const override { return m_device.DeviceFolder(); }

@@ -260,6 +260,12 @@ void CLightControlUI::ShowLightInfo(const LightInfo& settings)
     UpdateLayout(m_kind, settings.selectItem);
 }
 
+void CLightControlUI::ShowCustomFramesHint(bool shown)
+{
+    ShowPart("light_custom_frames_hint", shown);
+    ShowPart("deng_fx_layout", !shown);
+}
+
 void CLightControlUI::SetSameModeAvailable(bool available)
 {
     m_sameModeAvailable = available;

@@ -45,6 +45,8 @@ public:
     void FillCustomEffects(const std::vector<std::string>& names) override;
     void ShowLightInfo(const LightInfo& settings) override;
     void SetSameModeAvailable(bool available) override;
+    // The hint takes the direction's row, which such an effect does not use.
+    void ShowCustomFramesHint(bool shown) override;
     void ShowAudioLightInfo(const AudioLightInfo& record) override;
     bool ReadAudioLightInfo(bool takeColour, AudioLightInfo& record) override;
 
@@ -53,8 +55,8 @@ public:
     // The selected item; -1 without the combo.
     int GetLightMode() const;
     int ModeCount() const { return m_modeCount; }
-    void SelectCustomGroup(int index);
-    int GetCustomGroup() const;
+    void SelectCustomGroup(int index) override;
+    int GetCustomGroup() const override;
     void SelectZzccMode(int index);
     int GetZzccMode() const;
     void SetBrightness(int value);

@@ -25,6 +25,11 @@ public:
     // The custom effects after the modes, shown by their own names (items mode count + k).
     virtual void FillCustomEffects(const std::vector<std::string>& names) = 0;
     virtual void ShowLightInfo(const LightInfo& settings) = 0;
+    // The keyboard's custom colour page (0-4) shown in its page combo; -1 without the combo.
+    virtual void SelectCustomGroup(int index) { (void)index; }
+    virtual int GetCustomGroup() const { return -1; }
+    // A line that says the effect plays custom frames and has none yet.
+    virtual void ShowCustomFramesHint(bool shown) { (void)shown; }
     // Whether two or more devices are present, so that "deng_same_mode" may show.
     virtual void SetSameModeAvailable(bool available) = 0;
     // The audio page: shows the audio-light record (a panel without one shows nothing).

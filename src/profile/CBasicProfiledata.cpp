@@ -331,8 +331,11 @@ void CBasicProfiledata::SetCustomEffectPlace(int family, int firstItem)
 
 std::string CBasicProfiledata::LightEffectFilePath() const
 {
-    const int family = m_effectFamily < 0 ? m_deviceIndex : m_effectFamily;
-    const int position = m_lightInfo.selectItem - m_firstCustomItem;
+    // An effect saved from the panel follows the modes and sits in the family's own list; a
+    // mode of the product that plays custom frames finds them in the first list at its number.
+    const bool saved = m_effectFamily >= 0 && m_lightInfo.selectItem >= m_firstCustomItem;
+    const int family = saved ? m_effectFamily : m_deviceIndex;
+    const int position = saved ? m_lightInfo.selectItem - m_firstCustomItem : m_lightInfo.selectItem;
     const std::vector<LightConfigFile::Effect> effects = LightConfigFile::EffectsOf(m_lightConfig, family);
     if (position < 0 || position >= static_cast<int>(effects.size()))
         return {};

@@ -80,9 +80,10 @@ public:
     AudioLightInfo GetAudioLightInfo();
     void SetAudioLightInfo(const AudioLightInfo& info);
     std::vector<LightListEntry> GetLightList();
-    // Where the custom effects of this device sit: the light configuration's list of family, whose
-    // entry k is selected by the light item firstItem + k. Until set: the device index's list,
-    // entry k at item k.
+    // Where the effects saved from the panel sit: the light configuration's list of family, whose
+    // entry k is selected by the light item firstItem + k. A light item below firstItem (a mode
+    // of the product that plays custom frames), and every item until this is set, selects entry
+    // item of the device index's list.
     void SetCustomEffectPlace(int family, int firstItem);
     // The frames of the custom effect that the current LightInfo selects, from the ".light" file
     // named by the light configuration's "Guid", in the light configuration's folder.

@@ -1,12 +1,13 @@
 #include "ui/CAboutWnd.h"
 
 #include "platform/Folders.h"
+#include "toolkit/MessageQueue.h"
 #include "toolkit/UIHost.h"
 #include "ui/LanguageManager.h"
+#include "ui/OwnerPlacement.h"
 #include "ui/ProgramVersion.h"
 #include "ui/WindowDpi.h"
 
-#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -23,14 +24,14 @@ void ShowAboutWindow(HWND owner, int dpi)
     if (!about.Create(owner, "QV742-CORE — about", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, CAboutWnd::kWidth, CAboutWnd::kHeight))
         return;
     about.GetPaintManager().SetDPI(AcceptWindowDpi(dpi, kDpiError));
-    about.CenterWindow();
-    // Centred over a smaller owner it may hang over the screen's edge: keep it on the screen.
-    const RECT rc = about.GetWindowRect();
-    const RECT screen = MonitorRectOf(about.GetHWND());
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    const int x = std::max<int>(screen.left, std::min<int>(rc.left, screen.right - width));
-    const int y = std::max<int>(screen.top, std::min<int>(rc.top, screen.bottom - height));
-    about.SetWindowPos(x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Over the main window, not the settings window it is opened from: centred on it, never
+    // past its edges, and on the screen.
+    const RECT size = about.GetWindowRect();
+    const HWND main = OwnerPlacement::MainOwnerOf(owner);
+    CWindowWnd* mainWindow = CMessageQueue::Instance().Lookup(main);
+    const RECT area = mainWindow && mainWindow->IsVisible() ? mainWindow->GetWindowRect() : MonitorRectOf(about.GetHWND());
+    const RECT rc = OwnerPlacement::CentredWithin(size.right - size.left, size.bottom - size.top, area, MonitorRectOf(main));
+    about.SetWindowPos(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
     about.ShowModal();
 }
 

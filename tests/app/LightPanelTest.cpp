@@ -5,11 +5,15 @@
 #include "AppFixture.h"
 
 #include "device/DeviceKind.h"
+#include "device/keyboard/COrlithKeyboardDevice.h"
+#include "device/keyboard/KeyboardKeyMap.h"
+#include "device/lighting/LightTables.h"
 #include "device/mouse/COrlithMouseDevice.h"
 #include "panels/CLightControlUI.h"
 #include "panels/LightPanelView.h"
 #include "profile/JsonFile.h"
 #include "profile/LightConfigFile.h"
+#include "sim/SimFirmware.h"
 #include "support/SimRequests.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/OptionUI.h"
@@ -153,6 +157,73 @@ TEST_F(LightPanel, ThePadPageListsThePadsEffectsAndTakesChanges)
     EXPECT_EQ(pad->GetLightSettings().selectItem, 3);
     EXPECT_FALSE(Part(pad, "deng_7color_check")->IsEnabled()) << "static has one colour";
     EXPECT_TRUE(Part(pad, "colorpallet_layout")->IsEnabled());
+}
+
+// The keyboard's colour page and preset colour have their cards: each shows in its own effect,
+// and a choice reaches the profile, the settings record and, for a colour page, the keyboard's
+// page memory.
+TEST_F(LightPanel, TheKeyboardsColourPageAndPresetColourReachTheKeyboard)
+{
+    Open();
+    window->SetSimulatedDevices(sim);
+    sim->Plug("keyboard");
+    ScanOnce();
+    COrlithUSBDevice* selected = nullptr;
+    for (COrlithUSBDevice* device : window->Devices().Keyboards())
+        selected = device->IsConnected() ? device : selected;
+    ASSERT_NE(selected, nullptr);
+    ASSERT_EQ(window->SelectedDevice(), selected);
+    auto& keyboard = *static_cast<COrlithKeyboardDevice*>(selected->GetInterface("OrlithKeyboardDevice"));
+    keyboard.Channel().SetSleepFunction([](int) {});
+    host.Advance(600);
+    auto combo = [&](const char* name) { return static_cast<CComboUI*>(Part(selected, name)->GetInterface("Combo")); };
+    auto shown = [&](const char* name) { return Part(selected, name)->IsVisible(); };
+    SimFirmware& firmware = sim->Keyboard().Firmware();
+    auto record = [&](size_t at) { return firmware.ProfileRegion()[at]; };
+    auto stored = [&](const char* key) {
+        return JsonFile().ReadJsonDocument(keyboard.Profile().GetProfilePath())["Device"][0]["LightInfo"][key].asInt();
+    };
+    ASSERT_NE(keyboard.Profile().GetProfilePath(), keyboard.Profile().GetDefaultProfilePath());
+
+    // The keys of page 2 differ from the other pages' before the page is chosen.
+    constexpr LightColor kPageTwo{10, 20, 30, 255};
+    keyboard.Profile().SetCustomLightColors(std::vector<LightColor>(KeyboardKeyMap::kKeyCount, kPageTwo), 2);
+    combo("light_combo_modeSelect")->SelectItem(20);
+    EXPECT_TRUE(shown("lightcustom_layout"));
+    EXPECT_FALSE(shown("light_combo_ZZCCmodeSelectLayout"));
+    EXPECT_TRUE(Part(selected, "light_color_layout")->IsEnabled());
+    firmware.ClearRequests();
+    combo("light_combo_custommodeSelect")->SelectItem(2);
+    EXPECT_EQ(keyboard.Profile().GetCustomLightGroup(), 2);
+    EXPECT_EQ(JsonFile().ReadJsonDocument(keyboard.Profile().GetProfilePath())["Device"][0]["CustomLightMode"]["CustomLightModeGroupIndex"].asInt(), 2);
+    EXPECT_EQ(stored("CustomGroup"), 2);
+    EXPECT_EQ(record(25), 2) << "the settings record names the page";
+    const int light = keyboard.Commands().KeyMap().LightOf(0);
+    ASSERT_NE(light, KeyboardKeyMap::kNone);
+    const std::vector<uint8_t> pages = firmware.IndexedRegion();
+    const size_t at = 2 * KeyboardCommandSet::kCustomPageStride + 3 * static_cast<size_t>(light);
+    EXPECT_EQ((std::vector<uint8_t>(pages.begin() + static_cast<long>(at), pages.begin() + static_cast<long>(at) + 3)),
+              (std::vector<uint8_t>{10, 20, 30}))
+        << "page 2 went to its place in the keyboard's page memory";
+    EXPECT_EQ(keyboard.CustomColourLights()[static_cast<size_t>(light)] & 0xFFFFFF, (lighting::PackLight({10, 20, 30}, 255) & 0xFFFFFF));
+
+    // A restart of the page's reading keeps the chosen page in its combo.
+    combo("light_combo_custommodeSelect")->SelectItem(0, false, false);
+    keyboard.RefreshPage();
+    EXPECT_EQ(combo("light_combo_custommodeSelect")->GetCurSel(), 2);
+
+    combo("light_combo_modeSelect")->SelectItem(17);
+    EXPECT_FALSE(shown("lightcustom_layout"));
+    EXPECT_TRUE(shown("light_combo_ZZCCmodeSelectLayout"));
+    EXPECT_FALSE(Part(selected, "light_color_layout")->IsEnabled()) << "the preset colour needs no colour of the user's";
+    combo("light_combo_ZZCCmodeSelect")->SelectItem(2);
+    EXPECT_EQ(stored("ZZCCLedMode"), 2);
+    EXPECT_EQ(record(18), 2);
+
+    combo("light_combo_modeSelect")->SelectItem(1);
+    EXPECT_FALSE(shown("lightcustom_layout"));
+    EXPECT_FALSE(shown("light_combo_ZZCCmodeSelectLayout"));
+    EXPECT_TRUE(Part(selected, "light_color_layout")->IsEnabled());
 }
 
 } // namespace

@@ -200,3 +200,56 @@ TEST_F(Lighting, SameModeFromAnUnmappedModeChangesNothing)
     EXPECT_FALSE(MouseDevice().IsSynchronised());
     EXPECT_FALSE(Pad()->IsSynchronised());
 }
+
+// A mode of the product that plays custom frames (the mouse's 9, the pad's 5) finds them in the
+// light configuration's first list at the mode's number; while there are none the lights stay
+// dark and the panel says how to make some.
+TEST_F(Lighting, CustomModesPlayTheirFramesOrThePanelSaysThereAreNone)
+{
+    Connect();
+    struct Row {
+        COrlithUSBDevice* device;
+        int mode;
+    };
+    for (const Row& row : {Row{&MouseDevice(), 9}, Row{Pad(), 5}}) {
+        COrlithUSBDevice& device = *row.device;
+        SCOPED_TRACE(device.FamilyName());
+        window->Devices().ShowTile(device.TileIndex(), true, true);
+        CControlUI* hint = window->GetPaintManager().FindSubControlByName(&device, "light_custom_frames_hint");
+        ASSERT_NE(hint, nullptr);
+        LightInfo light = device.GetLightSettings();
+        light.selectItem = static_cast<uint8_t>(row.mode);
+        light.brightness = 4;
+        device.SetLightSettings(light);
+        device.LoadLightState();
+        device.StepLighting(1000);
+        device.PaintLightPreview();
+        EXPECT_EQ(device.GetLightColour(0), PackLight({}, 0));
+        EXPECT_TRUE(hint->IsVisible());
+        EXPECT_FALSE(window->GetPaintManager().FindSubControlByName(&device, "deng_fx_layout")->IsVisible())
+            << "the hint takes the direction's row";
+
+        Json::Value entries(Json::arrayValue);
+        entries[row.mode]["LightName"] = "Studio";
+        entries[row.mode]["Guid"] = "studio";
+        Json::Value config;
+        config["LightInfo"][0] = entries;
+        JsonFile().WriteJsonDocument(device.DeviceFolder() + "/tavix_light.config", config);
+        Json::Value frame;
+        frame["LEDREGMode"] = 1; // static
+        frame["LEDBrightness"] = 4;
+        frame["LEDSpeed"] = 4;
+        frame["red"] = 255;
+        frame["Time"] = 1000;
+        Json::Value effect;
+        effect["LEDEffectList"][0] = frame;
+        JsonFile().WriteJsonDocument(device.DeviceFolder() + "/studio.light", effect);
+
+        device.LoadNameLists();
+        device.LoadLightState();
+        device.StepLighting(2000);
+        device.PaintLightPreview();
+        EXPECT_EQ(device.GetLightColour(0), PackLight({255, 0, 0}, 255));
+        EXPECT_FALSE(hint->IsVisible());
+    }
+}

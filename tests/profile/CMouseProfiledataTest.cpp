@@ -242,24 +242,30 @@ TEST_F(ProfileFiles, EffectStepsComeOnlyFromAPlainNamedFileBesideTheLightConfigu
     }
 }
 
-// A family's custom effects follow its modes: item firstItem + k plays entry k of its own list.
+// A family's saved effects follow its modes: item firstItem + k plays entry k of its own list.
+// A mode of the product that plays custom frames (the mouse's 9 and 11) takes the entry at its
+// own number in the first list.
 TEST_F(ProfileFiles, CustomEffectPlaceSelectsTheFamilysEntryAfterItsModes)
 {
     WriteFileBytes(dir / "a.light", R"({"LEDEffectList": [{"LEDREGMode": 2}]})");
     WriteFileBytes(dir / "b.light", R"({"LEDEffectList": [{"LEDREGMode": 5}]})");
-    WriteFileBytes(dir / "tavix_light.config", R"({"LightInfo": [[{"Guid": "a"}], [{"Guid": "a"}, {"Guid": "b"}]]})");
+    WriteFileBytes(dir / "c.light", R"({"LEDEffectList": [{"LEDREGMode": 1}]})");
+    WriteFileBytes(dir / "tavix_light.config",
+                   R"({"LightInfo": [[{"Guid": "a"}, {}, {}, {}, {}, {}, {}, {}, {}, {"Guid": "c"}],)"
+                   R"( [{"Guid": "a"}, {"Guid": "b"}]]})");
     profile.SetLightConfigPath(dir / "tavix_light.config");
     profile.LoadLightConfig(profile.GetLightConfigPath());
     profile.SetCustomEffectPlace(1, 12);
-    const std::pair<int, int> rows[] = {{12, 2}, {13, 5}, {11, -1}, {14, -1}};
+    const std::pair<int, int> rows[] = {{12, 2}, {13, 5}, {9, 1}, {11, -1}, {14, -1}};
     for (const auto& [item, mode] : rows) {
         LightInfo light;
         light.selectItem = static_cast<uint8_t>(item);
         profile.SetLightInfo(light);
         const std::vector<LightEffectStep> steps = profile.GetLightEffectSteps();
         ASSERT_EQ(steps.empty(), mode < 0) << item;
-        if (mode >= 0)
+        if (mode >= 0) {
             EXPECT_EQ(steps[0].mode, mode) << item;
+        }
     }
 }
 

@@ -91,6 +91,9 @@ private:
     void OnSystemValue(KeyboardSystemSettings::Field field, int value, bool writeDevice);
     void OnPaintColourButton(bool off);
     void OnSelectionEnd();
+    // The page combo chose another custom colour page: it becomes the profile's and the
+    // keyboard's, and the keys show it.
+    void OnCustomGroupSelect();
     void ShowSystemSettings();
     void ShowPaintColour();
     CControlUI* Control(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include "device/keyboard/COrlithKeyboardDevice.h"
 
+#include "device/lighting/KeyboardLightEngine.h"
 #include "panels/LightPanelView.h"
 #include "profile/StringUtils.h"
 #include "toolkit/OptionUI.h"
@@ -97,6 +98,8 @@ void COrlithKeyboardDevice::OnPageNotify(TNotifyUI& msg)
         return OnPaintColourButton(name == "custom_off_color_btn");
     if (type == "click_select_end" && name == "keyboard_device_key_light")
         return OnSelectionEnd();
+    if (type == "itemselect" && name == "light_combo_custommodeSelect")
+        return OnCustomGroupSelect();
 }
 
 void COrlithKeyboardDevice::OnSystemValue(Field field, int value, bool writeDevice)
@@ -129,6 +132,8 @@ void COrlithKeyboardDevice::RefreshPage()
 {
     ShowSystemSettings();
     ShowLightPanel();
+    if (LightPanelView* panel = LightPanel())
+        panel->SelectCustomGroup(m_profile.GetCustomLightGroup());
     // The audio page shows the profile's audio-light record.
     COrlithUSBDevice::SetAudioLightColour(m_profile.GetAudioLightInfo());
     ShowPaintColour();
@@ -199,6 +204,26 @@ std::vector<uint32_t> COrlithKeyboardDevice::CustomColourLights()
     for (const LightColor& colour : colours)
         lights.push_back(lighting::PackLight({colour.red, colour.green, colour.blue}, 255));
     return lights;
+}
+
+void COrlithKeyboardDevice::OnCustomGroupSelect()
+{
+    LightPanelView* panel = LightPanel();
+    const int group = panel ? panel->GetCustomGroup() : -1;
+    if (group < 0 || group >= CKeyboardProfiledata::kCustomGroups)
+        return;
+    panel->SelectCustomGroup(group);
+    m_profile.SetCustomLightGroup(group);
+    SaveProfile();
+    LightInfo light = GetLightSettings();
+    light.customGroup = static_cast<uint8_t>(group);
+    SetLightSettings(light);
+    SaveProfile();
+    m_commands.WriteProfileRecord(0, 0);
+    const std::vector<uint32_t> colours = CustomColourLights();
+    WithEngine([&colours](LightEngine& engine) { static_cast<KeyboardLightEngine&>(engine).SetCustomColours(colours); });
+    if (light.selectItem == kCustomColourMode)
+        m_commands.WriteCustomColours(group);
 }
 
 void COrlithKeyboardDevice::PaintKeys(const std::vector<int>& keys)

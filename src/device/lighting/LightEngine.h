@@ -46,6 +46,8 @@ public:
     const LightInfo& Settings() const { return m_settings; }
     // The frames of the custom effect; playback restarts at the first frame.
     void SetEffectSteps(std::vector<LightEffectStep> steps);
+    // The current mode plays custom frames and has none: its lights stay dark.
+    bool LacksCustomFrames() const { return IsCustomMode() && m_steps.empty(); }
     // The per-light overrides; their levels, phases and colours restart. The pad and the
     // keyboard apply them after every pass, the mouse once, over the next frame.
     void SetLightList(std::vector<LightListEntry> entries);

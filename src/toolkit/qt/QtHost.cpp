@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -85,6 +86,8 @@ void ApplyDarkTheme(QApplication& app)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, muted);
     app.setPalette(palette);
+    // Tool tips keep the palette the desktop theme gave them at start unless told.
+    QToolTip::setPalette(palette);
 }
 
 // Where a file dialog opens: the user's documents folder (the home folder without one), with the
