@@ -67,7 +67,7 @@ void* COrlithHS6533Device::GetInterface(std::string_view name)
 {
     if (name == "OrlithHS6533Device")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
+    return COrlithProfileLightDevice::GetInterface(name);
 }
 
 void COrlithHS6533Device::SetMessageSink(MessageSink sink)
@@ -247,14 +247,6 @@ int COrlithHS6533Device::ApplyProfile(const std::string& profilePath)
     return 0;
 }
 
-void COrlithHS6533Device::SaveProfile()
-{
-    // The default profile is the program's own data and is never written.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
-}
-
 void COrlithHS6533Device::StoreState()
 {
     m_profile.SetHeadsetSystem(m_state);
@@ -263,38 +255,6 @@ void COrlithHS6533Device::StoreState()
 }
 
 // ---- lighting
-
-void COrlithHS6533Device::LoadNameLists()
-{
-    COrlithUSBDevice::LoadNameLists();
-    // The custom effects follow the modes in the effect list.
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithHS6533Device::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
-}
-
-void COrlithHS6533Device::SetLightSettings(const LightInfo& settings)
-{
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
-}
-
-void COrlithHS6533Device::LoadLightState()
-{
-    const LightInfo settings = m_profile.GetLightInfo();
-    COrlithUSBDevice::SetLightSettings(settings);
-    std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
-    std::vector<LightListEntry> list = m_profile.GetLightList();
-    WithEngine([&](LightEngine& engine) {
-        engine.SetSettings(settings);
-        engine.SetEffectSteps(std::move(steps));
-        engine.SetLightList(std::move(list));
-    });
-}
 
 bool COrlithHS6533Device::PaintLightPreview()
 {

@@ -9,9 +9,8 @@
 // Index: page and profile · lighting and its output reports · sound flows (one per control).
 
 #include "audio/AudioDriverBridge.h"
-#include "device/COrlithUSBDevice.h"
+#include "device/COrlithProfileLightDevice.h"
 #include "profile/CHs6533Profiledata.h"
-#include "profile/ProfileLibrary.h"
 
 #include <array>
 #include <functional>
@@ -22,7 +21,7 @@ class CMagicControlUI;
 class CSurroundControlUI;
 class CVoice6533ControlUI;
 
-class COrlithHS6533Device : public COrlithUSBDevice {
+class COrlithHS6533Device : public COrlithProfileLightDevice<CHs6533Profiledata> {
 public:
     using Bands = CHs6533Profiledata::Bands;
     // Shows a message box: a text key ("message_text_5") or, with isKey false, the text itself.
@@ -47,11 +46,6 @@ public:
     // The default profile's settings; the user's custom curves stay.
     void ResetToDefaults() override;
     int ApplyProfile(const std::string& profilePath) override;
-    void SaveProfile() override;
-    LightInfo GetLightSettings() const override;
-    void SetLightSettings(const LightInfo& settings) override;
-    void LoadNameLists() override;
-    void LoadLightState() override;
     // Paints the picture's lights and sends the per-light colours to the headset when they
     // changed (or the headset came back).
     bool PaintLightPreview() override;
@@ -87,7 +81,6 @@ public:
     const Bands& CurrentBands() const { return m_bands; }
     const std::vector<std::string>& CustomNames() const { return m_customNames; }
     AudioDriverBridge& Audio() { return m_audio; }
-    CHs6533Profiledata& Profile() { return m_profile; }
 
 private:
     void SetProfileFile(const std::string& path);
@@ -104,8 +97,6 @@ private:
     void SendLightReports(const std::vector<uint32_t>& lights);
     void SetAudioAvailable(bool available);
 
-    CHs6533Profiledata m_profile;
-    ProfileLibrary m_library;
     AudioDriverBridge m_audio;
     MessageSink m_messages;
 

@@ -2,7 +2,6 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
-#include "device/MacroUpload.h"
 #include "device/PowerView.h"
 #include "device/lighting/KeyboardLightEngine.h"
 #include "log/LogFile.h"
@@ -17,7 +16,7 @@ constexpr uint64_t kStillFrameRefreshMs = 1000;
 } // namespace
 
 COrlithKeyboardDevice::COrlithKeyboardDevice()
-    : m_commands(Channel(), m_profile), m_stream([this](const std::vector<uint8_t>& frame) { return m_commands.StreamLights(frame); })
+    : m_stream([this](const std::vector<uint8_t>& frame) { return m_commands.StreamLights(frame); })
 {
     m_kind = kDeviceKeyboard;
     SetLightingStopText("KB灯光线程设定退出");
@@ -60,41 +59,12 @@ void* COrlithKeyboardDevice::GetInterface(std::string_view name)
 {
     if (name == "OrlithKeyboardDevice")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
-}
-
-bool COrlithKeyboardDevice::IsReceiverLinked()
-{
-    return IsConnected() && Channel().IsReceiverMode() && Channel().IsLinked();
-}
-
-void COrlithKeyboardDevice::BindPageControls()
-{
-    COrlithUSBDevice::BindPageControls();
-    m_commands.SetDeviceFolder(DeviceFolder());
-    // The page shows the profile from the start; edits change it while no keyboard is there.
-    LoadProfile();
-    RefreshPage();
-    LoadLightState();
-}
-
-void COrlithKeyboardDevice::LoadNameLists()
-{
-    COrlithUSBDevice::LoadNameLists();
-    m_commands.SetLightModeValues(NameLists().modeValues);
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithKeyboardDevice::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
+    return COrlithKeyTableDevice::GetInterface(name);
 }
 
 void COrlithKeyboardDevice::SetLightSettings(const LightInfo& settings)
 {
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
+    COrlithKeyTableDevice::SetLightSettings(settings);
     NoteLightMode(settings.selectItem);
 }
 
@@ -137,11 +107,6 @@ void COrlithKeyboardDevice::SetHostLightingControl(bool on)
     m_hostLightingSent = false;
     if (HostDrivenOverCable())
         m_hostLightingSent = m_commands.HandLightingToHost() == kChannelOk;
-}
-
-int COrlithKeyboardDevice::WriteProfileRecord(int profile, int value)
-{
-    return m_commands.WriteProfileRecord(profile, value);
 }
 
 void COrlithKeyboardDevice::ReadAllFromDevice()
@@ -229,15 +194,6 @@ void COrlithKeyboardDevice::SetProfileFile(const std::string& path)
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
 }
 
-void COrlithKeyboardDevice::SaveProfile()
-{
-    // The default profile is the program's own data: without a profile list the changes stay
-    // in memory.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
-}
-
 int COrlithKeyboardDevice::ApplyProfile(const std::string& profilePath)
 {
     SetProfileFile(profilePath);
@@ -263,47 +219,6 @@ void COrlithKeyboardDevice::ResetToDefaults()
     RefreshPage();
     LoadLightState();
     m_commands.WriteProfileRecord(0, 0);
-}
-
-void COrlithKeyboardDevice::SetKeyAssignments(const std::vector<KeyAssignment>& keys)
-{
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-}
-
-std::vector<std::string> COrlithKeyboardDevice::OtherProfilePaths()
-{
-    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
-}
-
-int COrlithKeyboardDevice::WriteCurrentKeyAssignments()
-{
-    return m_commands.WriteKeyAssignments(0, m_profile.GetKeyList());
-}
-
-int COrlithKeyboardDevice::UploadUsedMacros()
-{
-    return m_commands.WriteMacros(m_commands.GetUsedMacros(m_profile.GetKeyList()));
-}
-
-int COrlithKeyboardDevice::WriteKeyTable()
-{
-    const int result = UploadUsedMacros();
-    if (result > 0)
-        return result;
-    WriteCurrentKeyAssignments();
-    SaveProfile();
-    return result;
-}
-
-bool COrlithKeyboardDevice::RevalidateMacroKeys(int macroCount)
-{
-    std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
-        return false;
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-    return true;
 }
 
 bool COrlithKeyboardDevice::HostDrivenOverCable() const

@@ -9,11 +9,10 @@
 // files, host-driven lighting) · page (COrlithKeyboardPage.cpp: the page's controls, per-key
 // colours, RefreshPage).
 
-#include "device/COrlithUSBDevice.h"
+#include "device/COrlithKeyTableDevice.h"
 #include "device/keyboard/KeyboardCommandSet.h"
 #include "device/keyboard/KeyboardLightStream.h"
 #include "profile/CKeyboardProfiledata.h"
-#include "profile/ProfileLibrary.h"
 
 #include <atomic>
 #include <functional>
@@ -21,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class COrlithKeyboardDevice : public COrlithUSBDevice {
+class COrlithKeyboardDevice : public COrlithKeyTableDevice<CKeyboardProfiledata, KeyboardCommandSet> {
 public:
     // Opens the colour dialog: the colour to edit in, the chosen colour out; false cancelled.
     using ColourDialog = std::function<bool(uint32_t& argb)>;
@@ -32,8 +31,6 @@ public:
     const char* GetClass() const override { return "OrlithKeyboardDevice"; }
     void* GetInterface(std::string_view name) override;
 
-    bool IsReceiverLinked() override;
-    void BindPageControls() override;
     void ReadAllFromDevice() override;
     void ReloadFromDevice() override;
     void ReadPowerStatus() override;
@@ -41,9 +38,7 @@ public:
     void RefreshPage() override;
     void ResetToDefaults() override;
     int ApplyProfile(const std::string& profilePath) override;
-    void SaveProfile() override;
     int MacroMemoryUnits() const override { return m_commands.InfoBlock().macroUnits; }
-    LightInfo GetLightSettings() const override;
     void SetLightSettings(const LightInfo& settings) override;
     // In the custom colour mode the keyboard also sends code 0 when its colours changed.
     bool IsResyncNotice(int code) const override;
@@ -53,15 +48,6 @@ public:
     // While another program holds the lights the keyboard is not streamed; taking them back
     // hands them to the host again (command 0x1C) in a host-driven mode.
     void SetHostLightingControl(bool on) override;
-    void LoadNameLists() override;
-    std::vector<KeyAssignment> KeyAssignments() override { return m_profile.GetKeyList(); }
-    void SetKeyAssignments(const std::vector<KeyAssignment>& keys) override;
-    std::vector<std::string> OtherProfilePaths() override;
-    int WriteCurrentKeyAssignments() override;
-    int UploadUsedMacros() override;
-    int WriteKeyTable() override;
-    bool RevalidateMacroKeys(int macroCount) override;
-    int WriteProfileRecord(int profile, int value) override;
     // On the lighting tab a key click paints the key with the paint colour.
     void SelectKey(int index) override;
     // The macro editor takes the page's whole width: the picture steps aside while it shows.
@@ -86,8 +72,6 @@ public:
     // The colours of the current custom page, one per light (PackLight values).
     std::vector<uint32_t> CustomColourLights();
 
-    KeyboardCommandSet& Commands() { return m_commands; }
-    CKeyboardProfiledata& Profile() { return m_profile; }
     KeyboardLightStream& Stream() { return m_stream; }
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
 
@@ -115,9 +99,6 @@ private:
     CControlUI* Control(const std::string& name);
     void NoteLightMode(int mode);
 
-    CKeyboardProfiledata m_profile;
-    KeyboardCommandSet m_commands;
-    ProfileLibrary m_library;
     KeyboardLightStream m_stream;
     ColourDialog m_colourDialog;
     uint32_t m_paintColour = 0xFF0000;

@@ -2,7 +2,6 @@
 
 #include "channel/DeviceChannel.h"
 #include "device/ChannelSteps.h"
-#include "device/MacroUpload.h"
 
 #include <algorithm>
 
@@ -17,18 +16,12 @@ using channel_steps::LinkLostAsZero;
 constexpr uint16_t kNoticeReloadProfile = 0x0402;
 constexpr uint8_t kNoticeProfile = 0x10;
 constexpr uint8_t kNoticeProfileAndBits = 0x11;
-constexpr int kMaxDeviceProfile = 15;
 
 } // namespace
 
 KeyboardCommandSet::KeyboardCommandSet(DeviceChannel& channel, CKeyboardProfiledata& profile)
-    : m_channel(channel), m_profile(profile)
+    : KeyTableCommandSet(channel), m_profile(profile)
 {
-}
-
-bool KeyboardCommandSet::Reachable()
-{
-    return channel_steps::Reachable(m_channel);
 }
 
 int KeyboardCommandSet::KeySlotCount() const
@@ -89,32 +82,6 @@ void KeyboardCommandSet::KeepKeySlots()
     m_profile.SaveProfile();
 }
 
-int KeyboardCommandSet::ReadProfileRecord()
-{
-    m_channel.SetLongOperation(false);
-    KeyboardSettingsRecord record;
-    if (Reachable()) {
-        uint8_t active = 0;
-        if (m_channel.ReadRegion(0, &active, 1) != kChannelOk || active > kMaxDeviceProfile)
-            return kChannelFailed;
-        const auto offset = static_cast<uint16_t>(active * KeyboardSettingsRecord::kRecordStride);
-        if (m_channel.ReadRegion(offset, record.Bytes(), sizeof record) != kChannelOk)
-            return kChannelFailed;
-        record.profile = active;
-        record.zero16 = 0;
-        std::lock_guard guard(m_recordLock);
-        m_record = record;
-        m_recordRead = true;
-    } else {
-        std::lock_guard guard(m_recordLock);
-        if (!m_recordRead)
-            return kChannelFailed;
-        record = m_record;
-    }
-    ApplyRecord(record);
-    return record.profile;
-}
-
 KeyboardHostSettings KeyboardCommandSet::HostSettings()
 {
     KeyboardHostSettings host;
@@ -132,67 +99,9 @@ void KeyboardCommandSet::ApplyRecord(const KeyboardSettingsRecord& record)
     m_profile.SaveProfile();
 }
 
-int KeyboardCommandSet::WriteProfileRecord(int profile, int value)
+KeyboardSettingsRecord KeyboardCommandSet::RecordFromHost(uint8_t value)
 {
-    if (profile < 0 || profile > kMaxDeviceProfile || !Reachable())
-        return kChannelFailed;
-    const KeyboardSettingsRecord record =
-        KeyboardSettingsRecord::FromHost(HostSettings(), static_cast<uint8_t>(value), m_modeValues);
-    const auto offset = static_cast<uint16_t>(profile * KeyboardSettingsRecord::kRecordStride);
-    const int result = Bracketed(m_channel, [&] { return m_channel.WriteRegion(offset, record.Bytes(), sizeof record); });
-    if (result == kChannelOk) {
-        std::lock_guard guard(m_recordLock);
-        m_record = record;
-        m_recordRead = true;
-    }
-    return LinkLostAsZero(result);
-}
-
-KeyboardSettingsRecord KeyboardCommandSet::RecordCopy() const
-{
-    std::lock_guard guard(m_recordLock);
-    return m_record;
-}
-
-int KeyboardCommandSet::MacroCount() const
-{
-    return MacroUpload::MacroCount(m_folder);
-}
-
-std::vector<int> KeyboardCommandSet::GetUsedMacros(const std::vector<KeyAssignment>& keys) const
-{
-    return m_keyMap.UsedMacros(keys, MacroCount());
-}
-
-int KeyboardCommandSet::WriteKeyAssignments(int page, const std::vector<KeyAssignment>& keys)
-{
-    if (page != 0)
-        return kChannelBadPage;
-    if (!Reachable() || m_keyBlock.empty())
-        return kChannelFailed;
-    std::vector<uint8_t> block = m_keyMap.WriteAssignments(m_keyBlock, keys, MacroCount());
-    const int result = Bracketed(m_channel, [&] {
-        m_channel.SetBlockLength(static_cast<int>(block.size()));
-        return m_channel.WriteKeyBlock(page, block.data());
-    });
-    if (result == kChannelOk)
-        m_keyBlock = std::move(block);
-    return LinkLostAsZero(result);
-}
-
-int KeyboardCommandSet::WriteMacros(const std::vector<int>& macroNumbers)
-{
-    constexpr int kRefused = -1;
-    if (!Reachable())
-        return kChannelFailed;
-    if (ReadInformationBlock() != kChannelOk)
-        return kRefused;
-    std::vector<uint8_t> container;
-    const int fits = MacroUpload::Build(m_folder, macroNumbers, static_cast<size_t>(m_info.MacroCapacity()), container);
-    if (fits != 0)
-        return fits;
-    const int result = Bracketed(m_channel, [&] { return m_channel.WriteMacroData(container.data(), container.size()); });
-    return result == kChannelOk ? 0 : kRefused;
+    return KeyboardSettingsRecord::FromHost(HostSettings(), value, m_modeValues);
 }
 
 int KeyboardCommandSet::ReadCustomColours(int page)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "device/KeyTableCommandSet.h"
 #include "device/keyboard/KeyboardKeyMap.h"
 #include "device/keyboard/KeyboardWireRecords.h"
 #include "device/mouse/MouseWireRecords.h"
 #include "profile/CKeyboardProfiledata.h"
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,17 +31,12 @@ struct KeyboardNoticeEffect {
 //
 // Threads: OnDeviceNotice runs on a notification reader thread, StreamLights on the stream
 // thread; everything else on the UI thread.
-class KeyboardCommandSet {
+class KeyboardCommandSet : public KeyTableCommandSet<KeyboardSettingsRecord, KeyboardKeyMap> {
 public:
     static constexpr int kMaxKeySlots = KeyboardKeyMap::kKeyCount;
     static constexpr int kCustomPageStride = 512;
 
     KeyboardCommandSet(DeviceChannel& channel, CKeyboardProfiledata& profile);
-
-    // The keyboard's data folder: "macro.config" and the macro files.
-    void SetDeviceFolder(const std::string& folder) { m_folder = folder; }
-    // The light mode values of "default_light.json" for the keyboard, in mode order.
-    void SetLightModeValues(std::vector<int> values) { m_modeValues = std::move(values); }
 
     // 0x01, the information block, the key block and the light index block, 0x02; then the key
     // and light maps. 1 when all was read, 0 when unreachable or the block length is refused,
@@ -50,18 +45,7 @@ public:
     // Keeps the key map's slots in the profile (stored when they changed), so that the next
     // start finds every key in its own slot even after it was given another key's code.
     void KeepKeySlots();
-    // Reads the active profile P and its record into the copy (when unreachable, takes the
-    // copy), applies it to the profile and stores it. P, or 0 when nothing could be read.
-    int ReadProfileRecord();
-    // Writes the record of the profile's settings at profile x 25. 1 when written, 0 when
-    // unreachable or the link was lost, else the channel's code.
-    int WriteProfileRecord(int profile, int value);
-    std::vector<int> GetUsedMacros(const std::vector<KeyAssignment>& keys) const;
-    // The key block with the keys' functions (keys without a slot are skipped). 1 when written,
-    // 0 when unreachable or without a key block, -201 for a page other than 0.
-    int WriteKeyAssignments(int page, const std::vector<KeyAssignment>& keys);
-    // As the mouse's: 0 sent (or unreachable), -1 refused, > 0 too large (nothing sent).
-    int WriteMacros(const std::vector<int>& macroNumbers);
+    // The settings record lives at profile x 25; a key block write skips keys without a slot.
     // Custom colour page 0-4: K x 3 bytes at page x 512. Reading stores the colours of every key
     // with a light, at the current brightness, into the profile's group page; writing sends the
     // profile's colours of that group. 1 done, 0 unreachable or no such page, else the channel's code.
@@ -78,27 +62,15 @@ public:
 
     int KeySlotCount() const;
     const KeyboardKeyMap& KeyMap() const { return m_keyMap; }
-    const std::vector<uint8_t>& KeyBlock() const { return m_keyBlock; }
-    const MouseInfoBlock& InfoBlock() const { return m_info; }
-    KeyboardSettingsRecord RecordCopy() const;
 
 private:
-    bool Reachable();
-    int ReadInformationBlock();
+    int ReadInformationBlock() override;
     KeyboardHostSettings HostSettings();
-    void ApplyRecord(const KeyboardSettingsRecord& record);
-    int MacroCount() const;
+    // Byte 16 is cleared in the copy after every read.
+    void TidyReadRecord(KeyboardSettingsRecord& record) override { record.zero16 = 0; }
+    void ApplyRecord(const KeyboardSettingsRecord& record) override;
+    KeyboardSettingsRecord RecordFromHost(uint8_t value) override;
 
-    DeviceChannel& m_channel;
     CKeyboardProfiledata& m_profile;
-    std::string m_folder;
-    std::vector<int> m_modeValues;
-
-    MouseInfoBlock m_info;
-    std::vector<uint8_t> m_keyBlock;
     std::vector<uint8_t> m_lightIndexBlock;
-    KeyboardKeyMap m_keyMap;
-    mutable std::mutex m_recordLock;
-    KeyboardSettingsRecord m_record;
-    bool m_recordRead = false;
 };

@@ -1,21 +1,13 @@
 #include "device/keyboard/KeyboardWireRecords.h"
 
+#include "device/RecordLighting.h"
+
 #include <algorithm>
 
 namespace {
 
 using Field = KeyboardSystemSettings::Field;
-
-uint8_t ByteOf(uint16_t value)
-{
-    return static_cast<uint8_t>(std::min<uint16_t>(value, 0xFF));
-}
-
-uint8_t FlippedSpeed(uint8_t speed)
-{
-    constexpr int kMax = KeyboardSettingsRecord::kMaxSpeed;
-    return static_cast<uint8_t>(kMax - std::min<int>(speed, kMax));
-}
+using record_lighting::ByteOf;
 
 } // namespace
 
@@ -28,13 +20,7 @@ KeyboardSettingsRecord KeyboardSettingsRecord::FromHost(const KeyboardHostSettin
     record.profile = value;
     const int mode = light.selectItem < modeValues.size() ? modeValues[light.selectItem] : light.selectItem;
     record.lightMode = IsHostDrivenMode(mode) ? kHostDrivenValue : static_cast<uint8_t>(mode);
-    record.brightness = light.brightness;
-    record.speedInverse = FlippedSpeed(light.speed);
-    record.direction = light.direction;
-    record.multiColor = light.multiColor;
-    record.red = light.red;
-    record.green = light.green;
-    record.blue = light.blue;
+    record_lighting::FromLight(light, record);
     record.zzccMode = light.zzccMode;
     record.customGroup = light.customGroup;
     record.wFlag = ByteOf(values[Field::WFlag]);
@@ -47,17 +33,10 @@ KeyboardSettingsRecord KeyboardSettingsRecord::FromHost(const KeyboardHostSettin
 void KeyboardSettingsRecord::ApplyToHost(KeyboardHostSettings& host, const std::vector<int>& modeValues) const
 {
     LightInfo& light = host.light;
-    if (lightMode != kHostDrivenValue) {
-        const auto position = std::find(modeValues.begin(), modeValues.end(), lightMode);
-        light.selectItem = position == modeValues.end() ? lightMode : static_cast<uint8_t>(position - modeValues.begin());
-    }
-    light.brightness = brightness;
-    light.speed = FlippedSpeed(speedInverse);
+    if (lightMode != kHostDrivenValue)
+        light.selectItem = record_lighting::ModeItemOf(lightMode, modeValues);
+    record_lighting::ToLight(*this, light);
     light.direction = direction;
-    light.multiColor = multiColor;
-    light.red = red;
-    light.green = green;
-    light.blue = blue;
     light.zzccMode = zzccMode;
     light.customGroup = customGroup;
     uint16_t* values = host.system.values;

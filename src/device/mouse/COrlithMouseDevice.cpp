@@ -2,14 +2,13 @@
 
 #include "device/DeviceKind.h"
 #include "device/DeviceMessages.h"
-#include "device/MacroUpload.h"
 #include "device/PowerView.h"
 #include "log/LogFile.h"
 #include "macro/MacroConfigFile.h"
 #include "platform/Folders.h"
 #include "toolkit/MessageQueue.h"
 
-COrlithMouseDevice::COrlithMouseDevice() : m_commands(Channel(), m_profile)
+COrlithMouseDevice::COrlithMouseDevice()
 {
     m_kind = kDeviceMouse;
     SetLightModeTable(LightEngine::ModeTable::Mouse);
@@ -29,47 +28,7 @@ void* COrlithMouseDevice::GetInterface(std::string_view name)
 {
     if (name == "OrlithMouseDevice")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
-}
-
-void COrlithMouseDevice::BindPageControls()
-{
-    COrlithUSBDevice::BindPageControls();
-    m_commands.SetDeviceFolder(DeviceFolder());
-    // The page shows the profile from the start; edits change it while no mouse is there.
-    LoadProfile();
-    RefreshPage();
-    LoadLightState();
-}
-
-void COrlithMouseDevice::LoadNameLists()
-{
-    COrlithUSBDevice::LoadNameLists();
-    m_commands.SetLightModeValues(NameLists().modeValues);
-    // The custom effects follow the modes in the effect list.
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithMouseDevice::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
-}
-
-void COrlithMouseDevice::SetLightSettings(const LightInfo& settings)
-{
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
-}
-
-int COrlithMouseDevice::WriteProfileRecord(int profile, int value)
-{
-    return m_commands.WriteProfileRecord(profile, value);
-}
-
-bool COrlithMouseDevice::IsReceiverLinked()
-{
-    return IsConnected() && Channel().IsReceiverMode() && Channel().IsLinked();
+    return COrlithKeyTableDevice::GetInterface(name);
 }
 
 void COrlithMouseDevice::ReadAllFromDevice()
@@ -87,19 +46,6 @@ void COrlithMouseDevice::StartLighting()
 {
     LoadLightState();
     COrlithUSBDevice::StartLighting();
-}
-
-void COrlithMouseDevice::LoadLightState()
-{
-    const LightInfo settings = m_profile.GetLightInfo();
-    COrlithUSBDevice::SetLightSettings(settings);
-    std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
-    std::vector<LightListEntry> list = m_profile.GetLightList();
-    WithEngine([&](LightEngine& engine) {
-        engine.SetSettings(settings);
-        engine.SetEffectSteps(std::move(steps));
-        engine.SetLightList(std::move(list));
-    });
 }
 
 void COrlithMouseDevice::ReadPowerStatus()
@@ -176,15 +122,6 @@ void COrlithMouseDevice::SetProfileFile(const std::string& path)
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
 }
 
-void COrlithMouseDevice::SaveProfile()
-{
-    // The default profile is the program's own data; a mouse without a profile list of its own
-    // keeps its changes in memory only.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
-}
-
 int COrlithMouseDevice::ApplyProfile(const std::string& profilePath)
 {
     SetProfileFile(profilePath);
@@ -221,43 +158,7 @@ void COrlithMouseDevice::StoreAndWrite()
 
 void COrlithMouseDevice::SetKeyAssignments(const std::vector<KeyAssignment>& keys)
 {
-    m_profile.SetKeyList(keys);
-    SaveProfile();
+    COrlithKeyTableDevice::SetKeyAssignments(keys);
     ShowKeyInformation();
 }
 
-std::vector<std::string> COrlithMouseDevice::OtherProfilePaths()
-{
-    return m_library.OtherProfilePaths(m_profile.GetProfilePath());
-}
-
-int COrlithMouseDevice::WriteCurrentKeyAssignments()
-{
-    return m_commands.WriteKeyAssignments(0, m_profile.GetKeyList());
-}
-
-int COrlithMouseDevice::UploadUsedMacros()
-{
-    return m_commands.WriteMacros(m_commands.GetUsedMacros(m_profile.GetKeyList()));
-}
-
-int COrlithMouseDevice::WriteKeyTable()
-{
-    const int result = UploadUsedMacros();
-    // Macros that do not fit leave the buttons as the mouse has them.
-    if (result > 0)
-        return result;
-    WriteCurrentKeyAssignments();
-    SaveProfile();
-    return result;
-}
-
-bool COrlithMouseDevice::RevalidateMacroKeys(int macroCount)
-{
-    std::vector<KeyAssignment> keys = m_profile.GetKeyList();
-    if (!MacroUpload::ResetKeysPastMacroCount(keys, macroCount))
-        return false;
-    m_profile.SetKeyList(keys);
-    SaveProfile();
-    return true;
-}

@@ -7,11 +7,10 @@
 // files) · page (COrlithMousePage.cpp: notifications of the page's controls, RefreshPage and
 // the key information list).
 
-#include "device/COrlithUSBDevice.h"
+#include "device/COrlithKeyTableDevice.h"
 #include "device/mouse/MouseCommandHost.h"
 #include "device/mouse/MouseCommandSet.h"
 #include "profile/CMouseProfiledata.h"
-#include "profile/ProfileLibrary.h"
 
 #include <functional>
 #include <mutex>
@@ -21,7 +20,7 @@
 
 class CControlUI;
 
-class COrlithMouseDevice : public COrlithUSBDevice, private MouseCommandHost {
+class COrlithMouseDevice : public COrlithKeyTableDevice<CMouseProfiledata, MouseCommandSet>, private MouseCommandHost {
 public:
     // Opens the colour dialog for a stage: the colour to edit in, the chosen colour out. False
     // when the user cancelled.
@@ -33,10 +32,6 @@ public:
     const char* GetClass() const override { return "OrlithMouseDevice"; }
     void* GetInterface(std::string_view name) override;
 
-    // Connected, in receiver mode, and the receiver reports its mouse linked.
-    bool IsReceiverLinked() override;
-    // Binds the picture's spots, then loads the profile and shows it (no mouse needed).
-    void BindPageControls() override;
     void ReadAllFromDevice() override;
     void ReloadFromDevice() override;
     // Hands the power record to the power tile and sends 0xD01; nothing while paused.
@@ -51,23 +46,7 @@ public:
     // Loads the profile file, shows it, writes its record and uploads the macros its buttons
     // use: WriteMacros' result (0 sent, -1 failed, above 0 too large).
     int ApplyProfile(const std::string& profilePath) override;
-    void SaveProfile() override;
-    // The lighting settings are the profile's.
-    LightInfo GetLightSettings() const override;
-    // Also hands the mode values to the command set and places the custom effects after the modes.
-    void LoadNameLists() override;
-    std::vector<KeyAssignment> KeyAssignments() override { return m_profile.GetKeyList(); }
     void SetKeyAssignments(const std::vector<KeyAssignment>& keys) override;
-    std::vector<std::string> OtherProfilePaths() override;
-    int WriteCurrentKeyAssignments() override;
-    int UploadUsedMacros() override;
-    int WriteKeyTable() override;
-    bool RevalidateMacroKeys(int macroCount) override;
-    int WriteProfileRecord(int profile, int value) override;
-    // Also stored in the profile object.
-    void SetLightSettings(const LightInfo& settings) override;
-    // Takes the profile's lighting (and custom effect frames) and restarts the preview.
-    void LoadLightState() override;
     // Reader thread: changes the record copy and asks the UI thread for RefreshPage.
     void OnDeviceNotice(int code, const uint8_t* report, size_t length) override;
     void OnPageNotify(TNotifyUI& msg) override;
@@ -75,8 +54,6 @@ public:
     // starts the full read in 500 ms. The command set's result.
     int ResetInformationBlock();
 
-    MouseCommandSet& Commands() { return m_commands; }
-    CMouseProfiledata& Profile() { return m_profile; }
     // Replaces the colour dialog (tests); the default opens "PalletDialog" over the main window.
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
 
@@ -125,9 +102,6 @@ private:
     std::string Translate(const std::string& key);
     CControlUI* Control(const std::string& name);
 
-    CMouseProfiledata m_profile;
-    MouseCommandSet m_commands;
-    ProfileLibrary m_library;
     ColourDialog m_colourDialog;
     bool m_colourDialogOpen = false;
     // The logo light's own setting is "off": its spot stays dark whatever the effect shows.

@@ -2,7 +2,6 @@
 
 #include "channel/DeviceChannel.h"
 #include "device/ChannelSteps.h"
-#include "device/MacroUpload.h"
 #include "log/LogFile.h"
 #include "macro/MacroFile.h"
 #include "platform/DebugOutput.h"
@@ -35,18 +34,13 @@ void TraceUnusableSensor(uint16_t sensorId)
 } // namespace
 
 MouseCommandSet::MouseCommandSet(DeviceChannel& channel, CMouseProfiledata& profile)
-    : m_channel(channel), m_profile(profile), m_log(WriteLog)
+    : KeyTableCommandSet(channel), m_profile(profile), m_log(WriteLog)
 {
 }
 
 void MouseCommandSet::SetHost(MouseCommandHost* host)
 {
     m_host = host ? host : &m_noHost;
-}
-
-bool MouseCommandSet::Reachable()
-{
-    return channel_steps::Reachable(m_channel);
 }
 
 int MouseCommandSet::Bracketed(const std::function<int()>& body)
@@ -121,7 +115,7 @@ int MouseCommandSet::ReadKeyBlock()
     if (result != kChannelOk)
         return result;
     m_keyBlock = std::move(block);
-    m_buttonMap.Rebuild(m_keyBlock);
+    m_keyMap.Rebuild(m_keyBlock);
     return kChannelOk;
 }
 
@@ -137,31 +131,6 @@ void MouseCommandSet::ReportInitialisation(bool initialised)
 {
     m_host->OnInitialisationChecked(initialised);
     m_log(kInitLogLine + std::string(initialised ? "1" : "0"));
-}
-
-int MouseCommandSet::ReadProfileRecord()
-{
-    m_channel.SetLongOperation(false);
-    MouseSettingsRecord record;
-    if (Reachable()) {
-        uint8_t active = 0;
-        if (m_channel.ReadRegion(0, &active, 1) != kChannelOk || active > kMaxDeviceProfile)
-            return kChannelFailed;
-        const auto offset = static_cast<uint16_t>(active * MouseSettingsRecord::kRecordStride);
-        if (m_channel.ReadRegion(offset, record.Bytes(), sizeof record) != kChannelOk)
-            return kChannelFailed;
-        record.profile = active;
-        std::lock_guard guard(m_recordLock);
-        m_record = record;
-        m_recordRead = true;
-    } else {
-        std::lock_guard guard(m_recordLock);
-        if (!m_recordRead)
-            return kChannelFailed;
-        record = m_record;
-    }
-    ApplyRecord(record);
-    return record.profile;
 }
 
 MouseHostSettings MouseCommandSet::HostSettings() const
@@ -184,72 +153,9 @@ void MouseCommandSet::ApplyRecord(const MouseSettingsRecord& record)
     m_profile.SaveProfile();
 }
 
-int MouseCommandSet::WriteProfileRecord(int profile, int value)
+MouseSettingsRecord MouseCommandSet::RecordFromHost(uint8_t value)
 {
-    if (profile < 0 || profile > kMaxDeviceProfile || !Reachable())
-        return kChannelFailed;
-    const MouseSettingsRecord record = MouseSettingsRecord::FromHost(HostSettings(), static_cast<uint8_t>(value));
-    const auto offset = static_cast<uint16_t>(profile * MouseSettingsRecord::kRecordStride);
-    const int result = Bracketed([&] { return m_channel.WriteRegion(offset, record.Bytes(), sizeof record); });
-    if (result == kChannelOk) {
-        std::lock_guard guard(m_recordLock);
-        m_record = record;
-        m_recordRead = true;
-    }
-    return channel_steps::LinkLostAsZero(result);
-}
-
-MouseSettingsRecord MouseCommandSet::RecordCopy() const
-{
-    std::lock_guard guard(m_recordLock);
-    return m_record;
-}
-
-int MouseCommandSet::MacroCount() const
-{
-    return MacroUpload::MacroCount(m_folder);
-}
-
-std::vector<int> MouseCommandSet::GetUsedMacros(const std::vector<KeyAssignment>& keys) const
-{
-    return m_buttonMap.UsedMacros(keys, MacroCount());
-}
-
-int MouseCommandSet::WriteKeyAssignments(int page, const std::vector<KeyAssignment>& keys)
-{
-    if (page != 0)
-        return kChannelBadPage;
-    if (!Reachable())
-        return kChannelFailed;
-    const int read = ReadInformationBlock();
-    if (read != kChannelOk)
-        return channel_steps::LinkLostAsZero(read);
-    if (m_keyBlock.empty())
-        return kChannelFailed;
-    std::vector<uint8_t> block = m_buttonMap.WriteAssignments(m_keyBlock, keys, MacroCount());
-    const int result = Bracketed([&] {
-        m_channel.SetBlockLength(static_cast<int>(block.size()));
-        return m_channel.WriteKeyBlock(page, block.data());
-    });
-    if (result == kChannelOk)
-        m_keyBlock = std::move(block);
-    return channel_steps::LinkLostAsZero(result);
-}
-
-int MouseCommandSet::WriteMacros(const std::vector<int>& macroNumbers)
-{
-    constexpr int kRefused = -1;
-    if (!Reachable())
-        return kChannelFailed;
-    // 0 means "sent" here: a failed information block read is a refusal, not a success.
-    if (ReadInformationBlock() != kChannelOk)
-        return kRefused;
-    std::vector<uint8_t> container;
-    const int fits = MacroUpload::Build(m_folder, macroNumbers, static_cast<size_t>(m_info.MacroCapacity()), container);
-    if (fits != 0)
-        return fits;
-    const int result = Bracketed([&] { return m_channel.WriteMacroData(container.data(), container.size()); });
-    return result == kChannelOk ? 0 : kRefused;
+    return MouseSettingsRecord::FromHost(HostSettings(), value);
 }
 
 std::vector<UploadContainer::Entry> MouseCommandSet::ReadShootingPatterns() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/KeyTableCommandSet.h"
 #include "device/MacroUpload.h"
 #include "device/UploadContainer.h"
 #include "device/mouse/MouseButtonMap.h"
@@ -9,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,14 +39,12 @@ struct MouseNoticeEffect {
 //
 // Threads: OnDeviceNotice may run on a notification reader thread; everything else runs on the
 // UI thread.
-class MouseCommandSet {
+class MouseCommandSet : public KeyTableCommandSet<MouseSettingsRecord, MouseButtonMap> {
 public:
     using LogSink = std::function<void(const std::string& line)>;
 
     static constexpr int kMaxMacroEvents = MacroUpload::kMaxMacroEvents;
     static constexpr int kShootingPatterns = 4;
-    // A notice names the active profile in 4 bits.
-    static constexpr int kMaxDeviceProfile = 15;
     static constexpr uint16_t kWiredVendorId = 0x320F;
     static constexpr uint16_t kWiredProductId = 0x22A4;
 
@@ -54,11 +52,7 @@ public:
 
     // Where the reports go; null for nowhere.
     void SetHost(MouseCommandHost* host);
-    // The mouse's data folder (no trailing '/'): "macro.config", the macro files and the
-    // "ShootData_<n>.Shoot" files.
-    void SetDeviceFolder(const std::string& folder) { m_folder = folder; }
-    // The light mode values of "default_light.json" for the mouse, in mode order.
-    void SetLightModeValues(std::vector<int> values) { m_modeValues = std::move(values); }
+    // The device folder also holds the "ShootData_<n>.Shoot" files.
     // Where the log lines go; WriteLog unless set.
     void SetLogSink(LogSink sink) { m_log = std::move(sink); }
 
@@ -67,23 +61,8 @@ public:
     // wired product's firmware version. 1 when all was read, 0 for a device that is not
     // initialised (or not reachable, or a key block past 512 bytes), else the channel's code.
     int ReadDeviceData();
-    // Reads the active device profile P and its record into the record copy (when unreachable,
-    // takes the last record copy), applies it to the profile and stores the profile. P, or 0 when
-    // a read failed or nothing was ever read.
-    int ReadProfileRecord();
-    // Writes the record of the profile's settings, with byte 0 = value, at profile x 128. 1 when
-    // written, 0 when unreachable or the link was lost, else the channel's code.
-    int WriteProfileRecord(int profile, int value);
-    // The macros the slotted buttons use, in upload order.
-    std::vector<int> GetUsedMacros(const std::vector<KeyAssignment>& keys) const;
-    // Re-reads the information block and writes the key block with the buttons' functions
-    // (macros by their upload position). 1 when written, 0 when unreachable, without a key block
-    // or the link was lost, -201 for a page other than 0, else the channel's code.
-    int WriteKeyAssignments(int page, const std::vector<KeyAssignment>& keys);
-    // Uploads the macros in this order. 0 when sent (or unreachable); -1 when the device refused
-    // or the link was lost; a macro of more than 60 events: its event count, nothing sent; a
-    // container past the macro memory: the number of events to remove, nothing sent.
-    int WriteMacros(const std::vector<int>& macroNumbers);
+    // The settings record lives at profile x 128; a key block write re-reads the information
+    // block first.
     // Uploads the four recoil patterns. 1 when sent, 0 when unreachable, the link was lost or the
     // patterns do not fit one container, else the channel's code.
     int WriteShootingData();
@@ -112,17 +91,14 @@ public:
     // Re-read after notice 0x0401: ReadProfileRecord, RefreshPage.
     void ReloadFromDevice();
 
-    const MouseInfoBlock& InfoBlock() const { return m_info; }
-    const std::vector<uint8_t>& KeyBlock() const { return m_keyBlock; }
-    const MouseButtonMap& ButtonMap() const { return m_buttonMap; }
+    const MouseButtonMap& ButtonMap() const { return m_keyMap; }
     const MouseSensor& Sensor() const { return m_sensor; }
-    MouseSettingsRecord RecordCopy() const;
 
 private:
-    bool Reachable();
     // 0x01, body, 0x02; stops at the first failure.
     int Bracketed(const std::function<int()>& body);
-    int ReadInformationBlock();
+    int ReadInformationBlock() override;
+    int PrepareKeyWrite() override { return ReadInformationBlock(); }
     void TakeInformationBlock(const MouseInfoBlock& info);
     // Writes the information block copy with the initialisation mark set.
     int WritePreparedInformationBlock();
@@ -130,24 +106,15 @@ private:
     void ReportFirmwareVersion();
     void ReportInitialisation(bool initialised);
     MouseHostSettings HostSettings() const;
-    void ApplyRecord(const MouseSettingsRecord& record);
-    int MacroCount() const;
+    void ApplyRecord(const MouseSettingsRecord& record) override;
+    MouseSettingsRecord RecordFromHost(uint8_t value) override;
     std::vector<UploadContainer::Entry> ReadShootingPatterns() const;
 
-    DeviceChannel& m_channel;
     CMouseProfiledata& m_profile;
     MouseCommandHost m_noHost;
     MouseCommandHost* m_host = &m_noHost;
     LogSink m_log;
-    std::string m_folder;
-    std::vector<int> m_modeValues;
 
-    MouseInfoBlock m_info;
     bool m_infoRead = false;
     MouseSensor m_sensor;
-    std::vector<uint8_t> m_keyBlock;
-    MouseButtonMap m_buttonMap;
-    mutable std::mutex m_recordLock;
-    MouseSettingsRecord m_record;
-    bool m_recordRead = false;
 };

@@ -1,23 +1,10 @@
 #include "device/mouse/MouseWireRecords.h"
 
+#include "device/RecordLighting.h"
+
 #include <algorithm>
 
-namespace {
-
-// A 16-bit setting in its record byte; values past a byte go as 255.
-uint8_t ByteOf(uint16_t word)
-{
-    return static_cast<uint8_t>(std::min<uint16_t>(word, 0xFF));
-}
-
-// The record keeps the lighting speed as 4 - speed, so one flip serves both directions; values
-// past 4 count as 4.
-uint8_t FlippedSpeed(uint8_t speed)
-{
-    return static_cast<uint8_t>(MouseSettingsRecord::kMaxSpeed - std::min<int>(speed, MouseSettingsRecord::kMaxSpeed));
-}
-
-} // namespace
+using record_lighting::ByteOf;
 
 MouseSettingsRecord MouseSettingsRecord::FromHost(const MouseHostSettings& host, uint8_t value)
 {
@@ -27,13 +14,7 @@ MouseSettingsRecord MouseSettingsRecord::FromHost(const MouseHostSettings& host,
     MouseSettingsRecord record;
     record.profile = value;
     record.lightMode = light.selectItem < kLightModeCount ? light.selectItem : 0;
-    record.brightness = light.brightness;
-    record.speedInverse = FlippedSpeed(light.speed);
-    record.direction = light.direction;
-    record.multiColor = light.multiColor;
-    record.red = light.red;
-    record.green = light.green;
-    record.blue = light.blue;
+    record_lighting::FromLight(light, record);
     record.reportRate = ByteOf(words[Word::ReportRate]);
     record.currentStage = static_cast<uint8_t>(std::clamp(host.activeStage, 0, kStageCount - 1));
     std::copy_n(host.stages.begin(), std::min<size_t>(host.stages.size(), kStageCount), record.stages);
@@ -51,15 +32,8 @@ MouseSettingsRecord MouseSettingsRecord::FromHost(const MouseHostSettings& host,
 void MouseSettingsRecord::ApplyToHost(MouseHostSettings& host, const std::vector<int>& modeValues) const
 {
     using Word = MouseSystemSettings::Word;
-    LightInfo& light = host.light;
-    const auto position = std::find(modeValues.begin(), modeValues.end(), lightMode);
-    light.selectItem = position == modeValues.end() ? lightMode : static_cast<uint8_t>(position - modeValues.begin());
-    light.brightness = brightness;
-    light.speed = FlippedSpeed(speedInverse);
-    light.multiColor = multiColor;
-    light.red = red;
-    light.green = green;
-    light.blue = blue;
+    host.light.selectItem = record_lighting::ModeItemOf(lightMode, modeValues);
+    record_lighting::ToLight(*this, host.light);
     uint16_t* words = host.system.words;
     words[Word::ReportRate] = reportRate;
     words[Word::LinearCalibration] = linearCalibration;

@@ -27,12 +27,12 @@ void* COrlithMousePadDevice::GetInterface(std::string_view name)
 {
     if (name == "OrlithMousePadDevice")
         return this;
-    return COrlithUSBDevice::GetInterface(name);
+    return COrlithProfileLightDevice::GetInterface(name);
 }
 
 void COrlithMousePadDevice::BindPageControls()
 {
-    COrlithUSBDevice::BindPageControls();
+    COrlithProfileLightDevice::BindPageControls();
     LoadProfile();
     RefreshPage();
     LoadLightState();
@@ -40,16 +40,8 @@ void COrlithMousePadDevice::BindPageControls()
 
 void COrlithMousePadDevice::LoadNameLists()
 {
-    COrlithUSBDevice::LoadNameLists();
+    COrlithProfileLightDevice::LoadNameLists();
     m_commands.SetLightModeValues(NameLists().modeValues);
-    // The custom effects follow the modes in the effect list.
-    m_profile.SetCustomEffectPlace(GetFamilyLightIndex(), NameLists().ModeCount());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
-}
-
-LightInfo COrlithMousePadDevice::GetLightSettings() const
-{
-    return m_profile.CurrentLightInfo();
 }
 
 void COrlithMousePadDevice::ReadAllFromDevice()
@@ -129,37 +121,13 @@ int COrlithMousePadDevice::ApplyProfile(const std::string& profilePath)
     return 0;
 }
 
-void COrlithMousePadDevice::SaveProfile()
-{
-    // The default profile is the program's own data: a pad without a profile list of its own
-    // keeps its changes in memory only.
-    if (m_profile.GetProfilePath() == m_profile.GetDefaultProfilePath())
-        return;
-    m_profile.SaveProfile();
-}
-
 int COrlithMousePadDevice::WriteProfileRecord(int profile, int value)
 {
     return m_commands.WriteProfileRecord(profile, value);
 }
 
-void COrlithMousePadDevice::SetLightSettings(const LightInfo& settings)
+void COrlithMousePadDevice::TakeLightSettings(const LightInfo& settings)
 {
-    COrlithUSBDevice::SetLightSettings(settings);
-    m_profile.SetLightInfo(settings);
-}
-
-void COrlithMousePadDevice::LoadLightState()
-{
-    const LightInfo settings = m_profile.GetLightInfo();
-    COrlithUSBDevice::SetLightSettings(settings);
     // The record carries the direction too, so the pad's wave turns the way the preview does.
     m_commands.SetLighting(settings);
-    std::vector<LightEffectStep> steps = m_profile.GetLightEffectSteps();
-    std::vector<LightListEntry> list = m_profile.GetLightList();
-    WithEngine([&](LightEngine& engine) {
-        engine.SetSettings(settings);
-        engine.SetEffectSteps(std::move(steps));
-        engine.SetLightList(std::move(list));
-    });
 }
