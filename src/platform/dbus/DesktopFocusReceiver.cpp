@@ -4,7 +4,6 @@
 #include "platform/ProcessNames.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -39,7 +38,7 @@ bool ReadPid(const std::string& text, int& pid)
     if (text.size() > kMaxPidDigits || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     pid = std::stoi(text);
-    return true;
+    return pid > 0;
 }
 
 int OnMethodCall(sd_bus_message* message, void* userdata, sd_bus_error*)

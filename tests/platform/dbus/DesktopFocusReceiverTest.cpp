@@ -28,6 +28,7 @@ TEST(DesktopFocusReceiver, ChecksEveryTextOfTheCall)
         {"game\n", "", "1", "", false, 0, ""},
         {"game", "in\x7fstance", "1", "", false, 0, ""},
         {"game", "", "-1", "", false, 0, ""},
+        {"game", "", "0", "", false, 0, ""},
         {"game", "", "12a", "", false, 0, ""},
         {"game", "", "1234567890", "", false, 0, ""},
         {"game", "", "7", "a\tb", true, 7, ""},
