@@ -1,13 +1,15 @@
 // bench-deps: qv742_profile
-// Profiles that follow the focus, per desktop backend (X11 under Xvfb with Openbox; Sway
-// headless): the time from asking the desktop to focus a window (xdotool, swaymsg) to the
-// mouse's list file naming the window's linked profile, median and worst over 50 changes; then
+// Profiles that follow the focus, per desktop backend (X11 under Xvfb with Openbox; KWin's
+// script stood in for on a private session bus by tests/fake_desktop_shell; Sway headless): the
+// time from asking the desktop to focus a window (xdotool, busctl, swaymsg) to the mouse's list
+// file naming the window's linked profile, median and worst over 50 changes; then
 // the watcher thread's wake-ups (voluntary context switches) over an idle minute without any
 // focus change.
 //
 //   bench_focus_switch [changes] [idle-seconds]    (default 50 60)
 
 #include "profile/JsonFile.h"
+#include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
@@ -159,6 +161,24 @@ int main(int argc, char** argv)
             std::system(command.c_str());
         };
         Measure(x11, changes, idle);
+    }
+    {
+        // The same calls KWin's script and GNOME's extension make; busctl's start is in the time.
+        testsupport::TempFolder scratch;
+        testsupport::PrivateBus bus(scratch.Path(), "session");
+        Desktop kwin {"kwin (stand-in shell)", "desktop focus",
+                      {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", "offscreen"}},
+                      {}};
+        ProgramRun shell(scratch.Path(), kwin.variables, {"tests/fake_desktop_shell", "org.kde.KWin"}, "shell.txt");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kwin.focus = [&](const std::string& id) {
+            const std::string command = "DBUS_SESSION_BUS_ADDRESS=" + bus.Address() +
+                                        " busctl --user call -- org.kde.KWin /org/qv742/Test org.qv742.Test.Desktop"
+                                        " Activate ssss '" + id + "' '' '' bench >/dev/null 2>&1";
+            std::system(command.c_str());
+        };
+        Measure(kwin, changes, idle);
     }
     testsupport::SwayCompositor sway;
     if (!sway.Running()) {

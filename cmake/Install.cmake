@@ -26,13 +26,16 @@ if(TARGET osConfLib)
 endif()
 
 # udev/: the rule again, where the program finds it to tell the user how to install it.
-foreach(folder skin DefaultData Font SDK udev)
+# kwin/: the focus script the program hands to KWin.
+foreach(folder skin DefaultData Font SDK udev kwin)
   if(EXISTS ${CMAKE_SOURCE_DIR}/data/${folder})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION share/qv742-core)
   endif()
 endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/linux/qv742-core.desktop DESTINATION share/applications)
+# GNOME Shell's extension that reports the focus; the user enables it.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gnome-shell/focus@qv742.org DESTINATION share/gnome-shell/extensions)
 configure_file(${CMAKE_SOURCE_DIR}/data/linux/${QV742_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/linux/${QV742_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/linux/${QV742_APP_ID}.metainfo.xml DESTINATION share/metainfo)

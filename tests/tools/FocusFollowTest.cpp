@@ -1,10 +1,12 @@
 // The program following the desktop's focus with linked profiles, on real desktops started by
 // each test: X11 (Xvfb with Openbox) and a wlroots compositor (Sway, headless). Two windows with
 // known application identifiers take the focus in turn; the mouse's profile list file and the
-// simulated mouse's memory must follow.
+// simulated mouse's memory must follow. KWin and GNOME Shell are stood in for on a private
+// session bus by a program that makes the calls their script and extension make.
 
 #include "profile/JsonFile.h"
 #include "sim/SimulatedDevices.h"
+#include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
@@ -161,7 +163,68 @@ protected:
         program.reset();
     }
 
+    // A private session bus with a stand-in for the desktop shell that owns shellName.
+    void StartFakeShell(const std::string& shellName)
+    {
+        bus = std::make_unique<testsupport::PrivateBus>(dir.Path(), "session");
+        ASSERT_TRUE(bus->Ready());
+        desktop = {{"DBUS_SESSION_BUS_ADDRESS", bus->Address()}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""},
+                   {"QT_QPA_PLATFORM", "offscreen"}};
+        shell = std::make_unique<ProgramRun>(dir.Path(), Environment(),
+                                             std::vector<std::string> {"tests/fake_desktop_shell", shellName},
+                                             "shell.txt");
+        ASSERT_TRUE(WaitFor([&] { return shell->Output().find("ready") != std::string::npos; })) << shell->Output();
+    }
+
+    // busctl's output of a method call on the session bus.
+    std::string BusCall(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"busctl", "--user", "call", "--"});
+        ProgramRun run(dir.Path(), Environment(), args, "busctl.txt");
+        run.WaitForEnd();
+        return run.Output();
+    }
+
+    // The stand-in shell reports a window of appId as the KWin script or the extension would.
+    std::function<void()> ShellActivates(const std::string& shellName, const std::string& appId)
+    {
+        return [this, shellName, appId] {
+            BusCall({shellName, "/org/qv742/Test", "org.qv742.Test.Desktop", "Activate", "ssss", appId, "", "", "a window"});
+        };
+    }
+
+    // Focus reports that are not the shell's, or whose texts are unusable, are refused.
+    void ExpectRefused(const std::string& shellName)
+    {
+        const std::string direct = BusCall({"org.qv742.Core", "/org/qv742/Core/Focus", "org.qv742.Core.Focus",
+                                            "WindowActivated", "ssss", "qv742.test.game", "", "", ""});
+        EXPECT_NE(direct.find("Access denied"), std::string::npos) << direct;
+        BusCall({shellName, "/org/qv742/Test", "org.qv742.Test.Desktop", "Activate", "ssss", "qv742.test.game", "",
+                 "-1", ""});
+        EXPECT_NE(shell->Output().find("WindowActivated qv742.test.game: not an application"), std::string::npos)
+            << shell->Output();
+    }
+
+    void FollowFakeShell(const std::string& shellName, const std::string& expectedWatcher)
+    {
+        StartFakeShell(shellName);
+        if (HasFatalFailure())
+            return;
+        StartProgram(expectedWatcher);
+        if (HasFatalFailure())
+            return StopAll();
+        StartWatching();
+        ExpectFollows(ShellActivates(shellName, "qv742.test.game"), "Game", 800);
+        ExpectFollows(ShellActivates(shellName, "qv742.test.work"), "Profile1", 1600);
+        ExpectRefused(shellName);
+        ExpectFollows(ShellActivates(shellName, "qv742.test.game"), "Game", 800);
+        StopAll();
+        ExpectWatched();
+    }
+
     testsupport::TempFolder dir;
+    std::unique_ptr<testsupport::PrivateBus> bus;
+    std::unique_ptr<ProgramRun> shell;
     std::map<std::string, std::string> desktop;
     std::unique_ptr<ProgramRun> program;
     std::vector<std::unique_ptr<ProgramRun>> windows;
@@ -225,6 +288,25 @@ TEST_F(FocusFollow, SwayHeadless)
     ExpectFollows(focus("qv742.test.game"), "Game", 800);
     StopAll();
     ExpectWatched();
+}
+
+TEST_F(FocusFollow, KWinScriptOnSessionBus)
+{
+    FollowFakeShell("org.kde.KWin", "kwin");
+    const std::string calls = shell ? shell->Output() : "";
+    for (const std::string line : {"loadScript " + (fs::path(QV742_TEST_BINARY_DIR) / "kwin/qv742-focus.js").string() +
+                                       " qv742-focus",
+                                   std::string("run /Scripting/Script0")})
+        EXPECT_NE(calls.find(line), std::string::npos) << line << " in\n" << calls;
+    // Once before loading (a script an earlier run left), once at the end.
+    const size_t unloaded = calls.rfind("unloadScript qv742-focus");
+    EXPECT_TRUE(unloaded != std::string::npos && calls.find("unloadScript qv742-focus") < unloaded) << calls;
+}
+
+TEST_F(FocusFollow, GnomeShellExtensionOnSessionBus)
+{
+    FollowFakeShell("org.gnome.Shell", "gnome");
+    EXPECT_NE((shell ? shell->Output() : "").find("GetExtensionInfo focus@qv742.org"), std::string::npos);
 }
 
 } // namespace
