@@ -158,10 +158,10 @@ TEST_F(DeviceCuesTest, WatchersHearTheButtonsChangesAndEachNewBatteryReadingOnce
     sim->Mouse().SelectProfile(1);
     ASSERT_TRUE(host.RunUntil([&] { return heard.back() == "profile 1"; }));
 
-    sim->SetBattery("receiver:80:2");
+    sim->SetBattery("receiver:55:2");
     host.Advance(60000);
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), "battery 80"), 1) << "read six times, changed once";
-    EXPECT_EQ(heard.back(), "battery 80");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "battery 55"), 1) << "read six times, changed once";
+    EXPECT_EQ(heard.back(), "battery 55");
 }
 
 } // namespace

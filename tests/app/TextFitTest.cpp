@@ -212,9 +212,8 @@ protected:
                 Check(page + " / " + part->GetText());
                 CheckComboEntries(page + " / " + part->GetText());
             }
-            if (withChoices)
-                for (const char* chooser : {"light_combo_modeSelect", "keyset_function_combo"})
-                    CheckEveryChoice(chooser, page);
+            for (const char* chooser : {"light_combo_modeSelect", "keyset_function_combo"})
+                CheckEveryChoice(chooser, page);
         }
     }
 
@@ -252,22 +251,19 @@ protected:
             misfits.insert(where + ": " + misfit);
     }
 
-    // Whether the panels of every effect and key function are painted too.
-    bool withChoices = false;
     const std::set<std::string> keys = LanguageKeys();
     std::set<std::string> misfits;
 };
 
 // On a large screen (the window at DPI 144) and on a 1366 x 768 one (DPI 96): hinting and
-// rounding differ between the two. The panels of each effect and key function are painted on
-// the small screen, where room is tightest.
+// rounding differ between the two, so the panels of each effect and key function are painted on
+// both.
 TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
 {
     for (const char* product : {"mouse", "pad", "headset", "keyboard"})
         sim->Plug(product);
     for (const RECT& screen : {RECT{0, 0, 1920, 1080}, RECT{0, 0, 1366, 768}}) {
         host.SetMonitorRect(screen);
-        withChoices = screen.right < 1500;
         Open();
         ScanOnce();
         host.Advance(600);
