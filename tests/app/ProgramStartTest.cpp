@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 namespace {
 
 // True when the compositor's tree holds a window of that process with that title.
@@ -23,22 +27,31 @@ bool HasWindow(const Json::Value& node, pid_t pid, const std::string& title)
     return false;
 }
 
-TEST(ProgramStart, EveryStartOnAnXServerThatStartsOverWhenIdleMapsItsWindow)
+// Starts the program starts times with startOnce; empty when every start showed its window,
+// else how many did not and what the first of them said.
+std::string StartsWithoutWindow(int starts, const std::function<testsupport::ProgramStartResult()>& startOnce)
 {
-    testsupport::XvfbDisplay xvfb(testsupport::XvfbDisplay::WhenIdle::StartOver);
-    ASSERT_FALSE(xvfb.Name().empty());
-    constexpr int kStarts = 200;
     int withoutWindow = 0;
     std::string firstFailure;
-    for (int start = 0; start < kStarts; ++start) {
-        const testsupport::ProgramStartResult result = testsupport::StartUntilWindowMaps(xvfb.Name());
+    for (int start = 0; start < starts; ++start) {
+        const testsupport::ProgramStartResult result = startOnce();
         if (result.windowMapped)
             continue;
         ++withoutWindow;
         if (firstFailure.empty())
             firstFailure = "start " + std::to_string(start + 1) + ":\n" + result.output;
     }
-    EXPECT_EQ(withoutWindow, 0) << "of " << kStarts << " starts; the first without a window:\n" << firstFailure;
+    if (withoutWindow == 0)
+        return "";
+    return std::to_string(withoutWindow) + " of " + std::to_string(starts) +
+           " starts without a window; the first:\n" + firstFailure;
+}
+
+TEST(ProgramStart, EveryStartOnAnXServerThatStartsOverWhenIdleMapsItsWindow)
+{
+    testsupport::XvfbDisplay xvfb(testsupport::XvfbDisplay::WhenIdle::StartOver);
+    ASSERT_FALSE(xvfb.Name().empty());
+    EXPECT_EQ(StartsWithoutWindow(200, [&xvfb] { return testsupport::StartUntilWindowMaps(xvfb.Name()); }), "");
 }
 
 TEST(ProgramStart, EveryStartOnAWaylandCompositorShowsItsWindow)
@@ -46,22 +59,15 @@ TEST(ProgramStart, EveryStartOnAWaylandCompositorShowsItsWindow)
     testsupport::SwayCompositor sway;
     if (!sway.Running())
         GTEST_SKIP() << sway.Failure();
-    constexpr int kStarts = 40;
-    int withoutWindow = 0;
-    std::string firstFailure;
-    for (int start = 0; start < kStarts; ++start) {
-        const testsupport::ProgramStartResult result = testsupport::StartUntilWindowShows(
-            {{"WAYLAND_DISPLAY", sway.Socket()}, {"QT_QPA_PLATFORM", "wayland"}}, [&sway](pid_t pid) {
-                Json::Value tree;
-                return Json::Reader().parse(sway.Ipc("-t get_tree"), tree) && HasWindow(tree, pid, "QV742-CORE");
-            });
-        if (result.windowMapped)
-            continue;
-        ++withoutWindow;
-        if (firstFailure.empty())
-            firstFailure = "start " + std::to_string(start + 1) + ":\n" + result.output;
-    }
-    EXPECT_EQ(withoutWindow, 0) << "of " << kStarts << " starts; the first without a window:\n" << firstFailure;
+    const std::map<std::string, std::string> wayland = {{"WAYLAND_DISPLAY", sway.Socket()},
+                                                        {"QT_QPA_PLATFORM", "wayland"}};
+    EXPECT_EQ(StartsWithoutWindow(40, [&] {
+                  return testsupport::StartUntilWindowShows(wayland, [&sway](pid_t pid) {
+                      Json::Value tree;
+                      return Json::Reader().parse(sway.Ipc("-t get_tree"), tree) && HasWindow(tree, pid, "QV742-CORE");
+                  });
+              }),
+              "");
 }
 
 } // namespace
