@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+// PipeWire's modules allocate through frames without frame pointers; the leak checker walks the
+// whole stack so that its suppression for the module loader can match.
+extern "C" const char* __lsan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 constexpr const char* kEffectSink = "qv742-effects-sink";
