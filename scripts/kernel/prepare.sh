@@ -14,6 +14,15 @@ mkdir -p "$cache"
 
 fail() { echo "test-kernel prepare: $*" >&2; exit 1; }
 
+# The guest sees the host's root over 9p but has /tmp, /run, /var/tmp and /root of its own
+# (tmpfs): a checkout or build folder below them does not exist in the guest.
+for path in "$here" "$build"; do
+  case "$path/" in
+    /tmp/*|/run/*|/var/tmp/*|/root/*)
+      fail "$path is below /tmp, /run, /var/tmp or /root, which the virtual machine has of its own; use a checkout elsewhere" ;;
+  esac
+done
+
 for tool in busybox dpkg-deb modinfo cpio gzip; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh (make setup) first"
 done
