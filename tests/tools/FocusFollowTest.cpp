@@ -163,6 +163,17 @@ protected:
         program.reset();
     }
 
+    // The game window, the work window and the game again take the focus through focusOn; then
+    // the program ends and the watch must have seen it all.
+    void ExpectFollowsBackAndForth(const std::function<std::function<void()>(const std::string&)>& focusOn)
+    {
+        ExpectFollows(focusOn("qv742.test.game"), "Game", 800);
+        ExpectFollows(focusOn("qv742.test.work"), "Profile1", 1600);
+        ExpectFollows(focusOn("qv742.test.game"), "Game", 800);
+        StopAll();
+        ExpectWatched();
+    }
+
     // A private session bus with a stand-in for the desktop shell that owns shellName.
     void StartFakeShell(const std::string& shellName)
     {
@@ -261,11 +272,7 @@ TEST_F(FocusFollow, X11WithOpenbox)
             run.WaitForEnd();
         };
     };
-    ExpectFollows(activate("qv742.test.game"), "Game", 800);
-    ExpectFollows(activate("qv742.test.work"), "Profile1", 1600);
-    ExpectFollows(activate("qv742.test.game"), "Game", 800);
-    StopAll();
-    ExpectWatched();
+    ExpectFollowsBackAndForth(activate);
 }
 
 TEST_F(FocusFollow, SwayHeadless)
@@ -283,11 +290,7 @@ TEST_F(FocusFollow, SwayHeadless)
             WaitFor([&] { return sway.Ipc("'[app_id=\"" + id + "\"] focus'").find("\"success\": true") != std::string::npos; });
         };
     };
-    ExpectFollows(focus("qv742.test.game"), "Game", 800);
-    ExpectFollows(focus("qv742.test.work"), "Profile1", 1600);
-    ExpectFollows(focus("qv742.test.game"), "Game", 800);
-    StopAll();
-    ExpectWatched();
+    ExpectFollowsBackAndForth(focus);
 }
 
 TEST_F(FocusFollow, KWinScriptOnSessionBus)
