@@ -2,10 +2,13 @@
 
 // The one top-level window: the title bar, the device row with its tiles and pages, the tray
 // icon and its menu. Every notification of the main skin and every message of the scan thread,
-// the devices and cooperating programs arrives here and goes to its handler.
+// the devices and cooperating programs arrives here and goes to its handler: notifications and
+// menu items through the route table (ControlRouter), window messages by their number.
 //
-// Index: lifetime (InitWindow, window init, first show, shutdown) · notifications · window
-// messages · tray and menu · scale · simulated devices.
+// Sources by concern: CMainWnd.cpp lifetime (init, first show, shutdown) · CMainWndRoutes.cpp
+// notifications · CMainWndMessages.cpp window messages, timers, simulated devices ·
+// CMainWndTray.cpp tray, window state, scale · CMainWndAuxiliary.cpp auxiliary windows and the
+// firmware updater · CMainWndWatch.cpp events for qv742-ctl watchers.
 
 #include "app/AudioCapture.h"
 #include "app/AudioLightCommands.h"
@@ -40,6 +43,7 @@ class CSetWnd;
 class LightingHandover;
 class SimulatedDevices;
 class ApplicationFocusFollower;
+struct ControlRoute;
 struct MenuCmd;
 
 // The program's registered messages, by the strings cooperating programs use.
@@ -158,8 +162,6 @@ protected:
 private:
     void OnWindowInit();
     void LoadAudioLightingDocument();
-    // Audio lighting: a notification of the audio page or the gain sliders; true when it was one.
-    bool RouteToAudioLight(TNotifyUI& msg);
     // A connected keyboard in an audio mode (chosen, or read from it) starts the recorder.
     void OnLightModeChosen();
     // The panels of the keyboards say what the program knows of the recorder.
@@ -167,20 +169,29 @@ private:
     bool OpenMusicWnd(AudioStyleSet& styles);
     void FirstShow();
     void Shutdown();
-    void OnClick(TNotifyUI& msg);
+    // Hands a notification (or a menu item, type ControlRouter::kMenuClick) to the owner its
+    // route names; nothing for one without a route.
+    void Dispatch(TNotifyUI& msg, const std::string& name);
+    void OnShellRoute(const ControlRoute& route, const std::string& name, TNotifyUI& msg);
+    void OnPageRoute(const ControlRoute& route, const std::string& name, TNotifyUI& msg);
+    // The root's size after a display change: the window takes the scale of its monitor.
+    void OnDisplayResized();
+    // A page tab selected: the selected device shows the function panel of that tab.
+    void OnFunctionTab(TNotifyUI& msg, int panel);
+    // A tile's synchronised-lighting mark cleared: its product leaves synchronised lighting.
+    void OnSyncMark(TNotifyUI& msg);
     // "errordevice_connect_btn": marks the selected mouse prepared and reads it again.
     void RepairSelectedMouse();
-    void OnSelectChanged(TNotifyUI& msg);
-    // Hands a notification of the recoil pattern editor to it; true when it was one.
-    bool RouteToShootEditor(TNotifyUI& msg);
-    void OnItemSelect(TNotifyUI& msg);
-    // Hands a notification of the key or macro panel to its commands; false for other controls.
-    bool RouteToPanels(TNotifyUI& msg);
     // The macro panel's switch of the input hook: starts (on) or ends the capture for mode; 1
     // started, 0 not (another program holds the keyboard). A page label "macro_record_hint"
     // says so while only keys typed into our own window can be captured.
     int SwitchCapture(platform::CaptureMode mode, bool on);
     void PreparePanels();
+    // Window messages by concern; each true when the message was its own.
+    bool OnLifeMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    bool OnShellMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    bool OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT id);
     void OnTrayIcon(UINT mouseMessage);
     void OnMenuCommand(const MenuCmd* command);
@@ -196,6 +207,10 @@ private:
     void BringToFront();
     void SetPowerQueryPause(int pause);
     void HideToTray();
+    // The tray's "show": the window at its scale, in front, its products' power read again.
+    void ShowFromTray();
+    // Closes the auxiliary windows and ends the program.
+    void Quit();
     // 0 plug, 1 unplug, 2 link, 3 unlink, 4 press the named simulated device, 5 runs its own
     // effect ("NAME:MODE:SPEED"); 9 presses the mouse's DPI button, 10 sets the battery a
     // product reports ("NAME:LEVEL[:CHARGE]"); 6 plays the user action in argument on a control

@@ -6,17 +6,48 @@
 #include "panels/CLightControlUI.h"
 #include "panels/LightPanelView.h"
 #include "toolkit/ControlUI.h"
+#include "toolkit/UIDefs.h"
 #include "toolkit/UIParse.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
 using O = RouteOwner;
 
-// Click routes (after the title-bar and shell controls the main window handles itself).
+// First match wins; a name of one row never matches another row of the same type.
 const ControlRoute kRoutes[] = {
+    {"windowinit", nullptr, false, false, O::WindowInit},
+    {"windowsize", "root", false, true, O::DisplayResized},
+    {"click", "closebtn", false, false, O::CloseButton},
+    {"click", "minbtn", false, false, O::SystemCommand, SC_MINIMIZE},
+    {"click", "maxbtn", false, false, O::SystemCommand, SC_MAXIMIZE},
+    {"click", "restorebtn", false, false, O::SystemCommand, SC_RESTORE},
+    {"click", "skinbtn", false, false, O::SkinPicker},
+    {"click", "setbtn", false, false, O::Settings},
+    {"click", "control_light_status", false, false, O::LightingHandover},
+    {"click", "nodevice_ok_btn", false, false, O::HideToTray},
+    {"click", "errordevice_ok_btn", false, false, O::HideToTray},
+    {"click", "errordevice_connect_btn", false, false, O::RepairMouse},
+    {"click", "windowdeviceset_", true, true, O::DesktopSettings},
+    {"click", "device_select_prev", false, false, O::PreviousDevice},
+    {"click", "device_select_next", false, false, O::NextDevice},
+    {"selectchanged", "device_select", false, true, O::DeviceTile},
+    {"selectchanged", "synchro_device_select", false, true, O::SyncMark},
+    {"selectchanged", "deng_Op_tab", false, true, O::FunctionTab, 1},
+    {"selectchanged", "key_Op_tab", false, true, O::FunctionTab, 2},
+    {"selectchanged", "macro_Op_tab", false, true, O::FunctionTab, 3},
+    {"selectchanged", "system_Op_tab", false, true, O::FunctionTab, 4},
+    {"selectchanged", "cursor_Op_tab", false, true, O::FunctionTab, 5},
+    {"selectchanged", "6533_voice_Op_tab", false, true, O::FunctionTab, 6},
+    {"selectchanged", "magic_Op_tab", false, true, O::FunctionTab, 7},
+    {"selectchanged", "Virtual7.1_Op_tab", false, true, O::FunctionTab, 8},
+    {"selectchanged", "otherset_Op_tab", false, true, O::FunctionTab, 9},
+    {"itemselect", "device_profile_combo", false, true, O::ProfileChoice},
+    {ControlRouter::kMenuClick, "show", false, true, O::ShowFromTray},
+    {ControlRouter::kMenuClick, "exit", false, true, O::Quit},
+    {ControlRouter::kMenuClick, nullptr, false, false, O::MacroMenu},
+
     {"click", "key_", true, false, O::KeyPanel},
     {"click", "color_option_", true, false, O::LightPanel},
     {"click", "audiocolor_option_", true, false, O::AudioLight},
@@ -124,14 +155,13 @@ const ControlRoute kRoutes[] = {
     {"value", "G_light_slider", false, false, O::AudioLight},
     {"value", "B_light_slider", false, false, O::AudioLight},
     {"colorchanged", "deng_audioColor_Pallet", false, false, O::AudioLight},
-    {"click_select_end", "device_key_light", false, false, O::LightPanel},
     {"click_select_end", "mouse_device_key_light", false, false, O::LightPanel},
     {"click_select_end", "keyboard_device_key_light", false, false, O::KeyboardPage},
 
-    {"itemselect", "light_combo_modeSelect", false, false, O::LightPanel},
+    {"itemselect", "light_combo_modeSelect", false, false, O::LightMode},
     {"itemselect", "light_combo_custommodeSelect", false, false, O::LightPanel},
     {"itemselect", "light_combo_ZZCCmodeSelect", false, false, O::LightPanel},
-    {"itemselect", "light_combo_audiomodeSelect", false, false, O::AudioLight},
+    {"itemselect", "light_combo_audiomodeSelect", false, false, O::AudioLightMode},
     {"itemselect", "keyset_function_combo", false, false, O::KeyPanel},
     {"itemselect", "keyset_macro_over_combo", false, false, O::KeyPanel},
     {"itemselect", "keyset_mousekey_combo", false, false, O::KeyPanel},
@@ -150,6 +180,8 @@ const ControlRoute kRoutes[] = {
     {"itemselect", "device_sleep2_combo", false, false, O::MousePage},
     {"itemselect", "logo_led_mode_combo", false, false, O::MousePage},
     {"itemselect", "macro_name_list", false, false, O::MacroPanel},
+    {"itemactivate", "macro_action", false, true, O::MacroPanel},
+    {"textchanged", "macro_delay", false, true, O::MacroPanel},
     {"itemselect", "custom_eq_name_combo", false, false, O::VoicePanel},
 
     {"killfocus", "DPI_edit_", true, false, O::MousePage},
@@ -164,6 +196,8 @@ const ControlRoute kRoutes[] = {
     {"killfocus", "bullet_y_eidt", false, false, O::ShootPanel},
     {"killfocus", "bullet_delay_eidt", false, false, O::ShootPanel},
     {"killfocus", "macro_delay", false, false, O::MacroPanel},
+    {"setfocus", "keyset_keyboard_text_edit", false, true, O::KeyPanel},
+    {"killfocus", "keyset_keyboard_text_edit", false, true, O::KeyPanel},
     {"killfocus", "keyset_mouseswing_num_edit", false, false, O::KeyPanel},
     {"killfocus", "keyset_mouseswing_delay_edit", false, false, O::KeyPanel},
     {"killfocus", "keyset_mouseswing_speed_edit", false, false, O::KeyPanel},
@@ -180,15 +214,6 @@ bool SameText(const std::string& a, const char* b, bool caseSensitive)
     return caseSensitive ? a == b : EqualsNoCase(a, b);
 }
 
-// "DPI_slider_3" matches the row "DPI_slider_": the name splits at its last '_' into that prefix.
-bool NameMatches(const std::string& name, const ControlRoute& route)
-{
-    if (!route.indexed)
-        return SameText(name, route.name, route.caseSensitive);
-    auto underscore = name.find_last_of('_');
-    return underscore != std::string::npos && SameText(name.substr(0, underscore + 1), route.name, route.caseSensitive);
-}
-
 bool TypeMatches(const std::string& type, const ControlRoute& route)
 {
     if (std::strcmp(route.type, "value") == 0)
@@ -198,17 +223,34 @@ bool TypeMatches(const std::string& type, const ControlRoute& route)
 
 } // namespace
 
+// "DPI_slider_3" matches the row "DPI_slider_": the name splits at its last '_' into that prefix.
+bool ControlRouter::Names(const ControlRoute& route, const std::string& name)
+{
+    if (!route.name)
+        return true;
+    if (!route.indexed)
+        return SameText(name, route.name, route.caseSensitive);
+    auto underscore = name.find_last_of('_');
+    return underscore != std::string::npos && SameText(name.substr(0, underscore + 1), route.name, route.caseSensitive);
+}
+
 const ControlRoute* ControlRouter::Find(const TNotifyUI& msg)
 {
-    if (!msg.pSender)
-        return nullptr;
-    const std::string name = msg.pSender->GetName();
-    const std::string type = msg.sType;
+    return Find(msg.sType, msg.pSender ? std::string(msg.pSender->GetName()) : std::string());
+}
+
+const ControlRoute* ControlRouter::Find(const std::string& type, const std::string& name)
+{
     for (const ControlRoute& route : kRoutes) {
-        if (TypeMatches(type, route) && NameMatches(name, route))
+        if (TypeMatches(type, route) && Names(route, name))
             return &route;
     }
     return nullptr;
+}
+
+std::span<const ControlRoute> ControlRouter::Routes()
+{
+    return kRoutes;
 }
 
 bool ControlRouter::Serves(RouteOwner owner, int deviceKind)
@@ -231,16 +273,14 @@ bool ControlRouter::Serves(RouteOwner owner, int deviceKind)
     }
 }
 
-bool ControlRouter::Route(TNotifyUI& msg, COrlithUSBDevice* device)
+void ControlRouter::ToPage(const ControlRoute& route, TNotifyUI& msg, COrlithUSBDevice* device)
 {
-    const ControlRoute* route = Find(msg);
-    if (!route || !device || !Serves(route->owner, device->Kind()))
-        return false;
-    if (route->owner == RouteOwner::LightPanel) {
+    if (!device || !Serves(route.owner, device->Kind()))
+        return;
+    if (route.owner == RouteOwner::LightPanel || route.owner == RouteOwner::LightMode) {
         DeviceLightOwner owner(*device);
         if (auto* panel = dynamic_cast<CLightControlUI*>(device->LightPanel()); panel && panel->HandleNotify(msg, owner))
-            return true;
+            return;
     }
     device->OnPageNotify(msg);
-    return true;
 }
