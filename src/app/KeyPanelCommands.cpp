@@ -5,6 +5,7 @@
 #include "device/DeviceKind.h"
 #include "macro/KeyCodeTable.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/NotifySender.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/MessageQueue.h"
@@ -79,15 +80,13 @@ void KeyPanelCommands::Prepare(COrlithUSBDevice* device, const std::vector<std::
 void KeyPanelCommands::OnNotify(TNotifyUI& msg, COrlithUSBDevice* device)
 {
     CKeySetControlUI* panel = PanelOf(device);
-    if (!panel || !msg.pSender)
+    const NotifySender sender(msg);
+    if (!panel || !sender.present)
         return;
-    const std::string name = msg.pSender->GetName();
+    const std::string& name = sender.name;
     const std::string& type = msg.sType;
-    std::string prefix;
-    int index = -1;
-    const bool indexed = SplitNameIndex(name, prefix, index) && index >= 0;
-    if (type == "click" && indexed && EqualsNoCase(prefix, "key_"))
-        return OnKeyClick(index, *device);
+    if (type == "click" && sender.Indexed() && EqualsNoCase(sender.prefix, "key_"))
+        return OnKeyClick(sender.index, *device);
     if (type == "click") {
         if (EqualsNoCase(name, "key_butt_keysave"))
             return Apply(*panel, *device);
@@ -102,11 +101,10 @@ void KeyPanelCommands::OnNotify(TNotifyUI& msg, COrlithUSBDevice* device)
         }
         return;
     }
-    if (type == "selectchanged" && indexed && EqualsNoCase(prefix, "key_ComBox_check_")) {
-        auto* option = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"));
-        if (!option || !option->IsSelected())
+    if (type == "selectchanged" && sender.Indexed() && EqualsNoCase(sender.prefix, "key_ComBox_check_")) {
+        if (!sender.selected)
             return;
-        panel->SelectModifier(index);
+        panel->SelectModifier(sender.index);
         return Apply(*panel, *device);
     }
     if (type == "itemselect") {

@@ -6,6 +6,7 @@
 
 #include "device/lighting/KeyboardLightEngine.h"
 #include "panels/LightPanelView.h"
+#include "panels/NotifySender.h"
 #include "profile/StringUtils.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/PaintManagerUI.h"
@@ -59,46 +60,40 @@ CControlUI* COrlithKeyboardDevice::Control(const std::string& name)
 
 void COrlithKeyboardDevice::OnPageNotify(TNotifyUI& msg)
 {
-    if (!msg.pSender)
+    const NotifySender sender(msg);
+    if (!sender.present)
         return;
-    const std::string name = msg.pSender->GetName();
-    const std::string& type = msg.sType;
-    std::string prefix;
-    int index = -1;
-    const bool indexed = SplitNameIndex(name, prefix, index) && index >= 0;
-    auto* option = As<COptionUI>(msg.pSender, "Option");
-    const bool selected = option && option->IsSelected();
 
-    if (type == "selectchanged" && indexed && selected && index < kChoiceOptions) {
-        if (prefix == "polling_rate_option_")
-            return OnSystemValue(Field::ReportRate, index, true);
-        if (prefix == "repeat_delay_check_") {
+    if (msg.sType == "selectchanged" && sender.Indexed() && sender.selected && sender.index < kChoiceOptions) {
+        if (sender.prefix == "polling_rate_option_")
+            return OnSystemValue(Field::ReportRate, sender.index, true);
+        if (sender.prefix == "repeat_delay_check_") {
             if (CControlUI* label = Control("repeat_delay_time_label1"))
                 label->SetText("%[Repeat_Delay_Time]");
-            return OnSystemValue(Field::RepeatDelay, index, false);
+            return OnSystemValue(Field::RepeatDelay, sender.index, false);
         }
     }
-    if (type == "selectchanged") {
+    if (msg.sType == "selectchanged") {
         for (const FlagRow& row : kFlagRows) {
-            if (name == row.name)
-                return OnSystemValue(row.field, selected ? 1 : 0, true);
+            if (sender.name == row.name)
+                return OnSystemValue(row.field, sender.selected ? 1 : 0, true);
         }
     }
-    if ((type == "valuechanged" || type == "movevaluechanged") && name == "repeat_rate_slider") {
+    if ((msg.sType == "valuechanged" || msg.sType == "movevaluechanged") && sender.name == "repeat_rate_slider") {
         if (auto* slider = As<CSliderUI>(msg.pSender, "Slider"))
             OnSystemValue(Field::RepeatRate, slider->GetValue(), false);
         return;
     }
-    if (type == "click" && name == "reset_repeat_btn") {
+    if (msg.sType == "click" && sender.name == "reset_repeat_btn") {
         OnSystemValue(Field::RepeatRate, kDefaultRepeatRate, false);
         OnSystemValue(Field::RepeatDelay, kDefaultRepeatDelay, false);
         return ShowSystemSettings();
     }
-    if (type == "click" && (name == "custom_bright_color_btn" || name == "custom_off_color_btn"))
-        return OnPaintColourButton(name == "custom_off_color_btn");
-    if (type == "click_select_end" && name == "keyboard_device_key_light")
+    if (msg.sType == "click" && (sender.name == "custom_bright_color_btn" || sender.name == "custom_off_color_btn"))
+        return OnPaintColourButton(sender.name == "custom_off_color_btn");
+    if (msg.sType == "click_select_end" && sender.name == "keyboard_device_key_light")
         return OnSelectionEnd();
-    if (type == "itemselect" && name == "light_combo_custommodeSelect")
+    if (msg.sType == "itemselect" && sender.name == "light_combo_custommodeSelect")
         return OnCustomGroupSelect();
 }
 

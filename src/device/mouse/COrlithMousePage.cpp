@@ -10,6 +10,7 @@
 #include "device/DeviceMessages.h"
 #include "macro/KeyCodeTable.h"
 #include "macro/MacroConfigFile.h"
+#include "panels/NotifySender.h"
 #include "profile/OfferedValues.h"
 #include "profile/StringUtils.h"
 #include "toolkit/ComboUI.h"
@@ -149,49 +150,44 @@ std::string COrlithMouseDevice::Translate(const std::string& key)
 
 void COrlithMouseDevice::OnPageNotify(TNotifyUI& msg)
 {
-    if (!msg.pSender)
+    const NotifySender sender(msg);
+    if (!sender.present)
         return;
-    const std::string name = msg.pSender->GetName();
-    const std::string& type = msg.sType;
-    std::string prefix;
-    int index = -1;
-    const bool indexed = SplitNameIndex(name, prefix, index) && index >= 0;
-    const bool selected = As<COptionUI>(msg.pSender, "Option") && As<COptionUI>(msg.pSender, "Option")->IsSelected();
 
-    if (indexed && index < kStages) {
-        if (type == "selectchanged" && prefix == "DPI_select_check_" && selected)
-            return OnDpiSelect(index);
-        if (type == "selectchanged" && prefix == "DPI_enable_check_")
-            return OnDpiEnable(index);
-        if ((type == "valuechanged" || type == "movevaluechanged") && prefix == "DPI_slider_")
-            return OnDpiSlider(index, type == "movevaluechanged");
-        if (type == "killfocus" && prefix == "DPI_edit_")
-            return OnDpiEdit(index);
-        if (type == "click" && prefix == "DPI_color_option_")
-            return OnDpiColour(index);
-        if (type == "killfocus" && prefix == "tavix_DPI_edit_")
-            return OnTavixEdit(index);
-        if (type == "movevaluechanged" && prefix == "tavix_DPI_slider_") {
-            if (CControlUI* edit = Control(Indexed("tavix_DPI_edit_", index)))
+    if (sender.Indexed() && sender.index < kStages) {
+        if (msg.sType == "selectchanged" && sender.prefix == "DPI_select_check_" && sender.selected)
+            return OnDpiSelect(sender.index);
+        if (msg.sType == "selectchanged" && sender.prefix == "DPI_enable_check_")
+            return OnDpiEnable(sender.index);
+        if ((msg.sType == "valuechanged" || msg.sType == "movevaluechanged") && sender.prefix == "DPI_slider_")
+            return OnDpiSlider(sender.index, msg.sType == "movevaluechanged");
+        if (msg.sType == "killfocus" && sender.prefix == "DPI_edit_")
+            return OnDpiEdit(sender.index);
+        if (msg.sType == "click" && sender.prefix == "DPI_color_option_")
+            return OnDpiColour(sender.index);
+        if (msg.sType == "killfocus" && sender.prefix == "tavix_DPI_edit_")
+            return OnTavixEdit(sender.index);
+        if (msg.sType == "movevaluechanged" && sender.prefix == "tavix_DPI_slider_") {
+            if (CControlUI* edit = Control(Indexed("tavix_DPI_edit_", sender.index)))
                 edit->SetText(std::to_string(As<CSliderUI>(msg.pSender, "Slider")->GetValue()).c_str());
             return;
         }
     }
-    if (type == "selectchanged" && indexed) {
-        if (prefix == "mouse_device_seting_option_" && selected)
-            return OnSettingsPart(index);
+    if (msg.sType == "selectchanged" && sender.Indexed()) {
+        if (sender.prefix == "mouse_device_seting_option_" && sender.selected)
+            return OnSettingsPart(sender.index);
         for (const OptionRow& row : kOptionRows) {
-            if (prefix == row.prefix && selected && index < row.count)
-                return OnSystemWord(row.word, index, true);
+            if (sender.prefix == row.prefix && sender.selected && sender.index < row.count)
+                return OnSystemWord(row.word, sender.index, true);
         }
     }
-    if (type == "selectchanged" && name == "pointer_precision_check")
-        return OnSystemWord(MouseSystemSettings::PointerPrecision, selected ? 1 : 0, false);
-    if (type == "selectchanged" && name == "scrolls_page_check")
-        return OnSystemWord(MouseSystemSettings::ScrollPage, selected ? 1 : 0, false);
-    if (type == "valuechanged") {
+    if (msg.sType == "selectchanged" && sender.name == "pointer_precision_check")
+        return OnSystemWord(MouseSystemSettings::PointerPrecision, sender.selected ? 1 : 0, false);
+    if (msg.sType == "selectchanged" && sender.name == "scrolls_page_check")
+        return OnSystemWord(MouseSystemSettings::ScrollPage, sender.selected ? 1 : 0, false);
+    if (msg.sType == "valuechanged") {
         for (const SliderRow& row : kSliderRows) {
-            if (name == row.name) {
+            if (sender.name == row.name) {
                 if (row.word == MouseSystemSettings::WheelScrollLines) {
                     // A line count chosen means scrolling by lines, not by pages.
                     SelectQuietly(As<COptionUI>(Control("scrolls_page_check"), "Option"), false);
@@ -203,8 +199,8 @@ void COrlithMouseDevice::OnPageNotify(TNotifyUI& msg)
             }
         }
     }
-    if (type == "itemselect")
-        OnComboSelect(msg.pSender, name);
+    if (msg.sType == "itemselect")
+        OnComboSelect(msg.pSender, sender.name);
 }
 
 // ---- resolution stages
