@@ -1,7 +1,13 @@
 #pragma once
 
 #include "device/COrlithUSBDevice.h"
+#include "device/DeviceKind.h"
 #include "panels/LightPanelOwner.h"
+#include "panels/PanelProduct.h"
+
+static_assert(kPanelKeyboard == kDeviceKeyboard && kPanelMouse == kDeviceMouse && kPanelMousePad == kDeviceMousePad &&
+                  kPanelHeadset == kDeviceHs6533,
+              "the panels lay products out by the kinds their pages hand over");
 
 // A device page as the owner of its lighting panel: the panel's calls become the device's.
 class DeviceLightOwner : public LightPanelOwner {

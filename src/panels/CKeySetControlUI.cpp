@@ -1,6 +1,7 @@
 #include "panels/CKeySetControlUI.h"
 
 #include "macro/KeyCodeTable.h"
+#include "panels/PanelProduct.h"
 #include "toolkit/ComboUI.h"
 #include "toolkit/EditUI.h"
 #include "toolkit/ListLabelElementUI.h"
@@ -112,7 +113,7 @@ void CKeySetControlUI::InitControls()
 void CKeySetControlUI::SetDeviceKind(int kind)
 {
     m_kind = kind;
-    if (kind != 1)
+    if (kind != kPanelKeyboard)
         return;
     // The panel's texts name the product it writes to.
     if (CControlUI* save = Find("key_butt_prosave"))

@@ -1,7 +1,7 @@
 #include "panels/CLightControlUI.h"
 
-#include "device/DeviceKind.h"
 #include "panels/LightPanelOwner.h"
+#include "panels/PanelProduct.h"
 #include "platform/DebugOutput.h"
 #include "profile/LightConfigFile.h"
 #include "profile/StringUtils.h"
@@ -567,9 +567,9 @@ void CLightControlUI::ShowPart(const char* name, bool visible)
 
 void CLightControlUI::UpdateLayout(int kind, int mode)
 {
-    const bool keyboard = kind == kDeviceKeyboard;
-    const bool mouse = kind == kDeviceMouse;
-    if (!keyboard && !mouse && kind != kDeviceMousePad && kind != kDeviceHs6533)
+    const bool keyboard = kind == kPanelKeyboard;
+    const bool mouse = kind == kPanelMouse;
+    if (!keyboard && !mouse && kind != kPanelMousePad && kind != kPanelHeadset)
         return;
     if (keyboard) {
         ShowPart("lightcustom_layout", false);
@@ -638,7 +638,7 @@ bool CLightControlUI::HandleNotify(TNotifyUI& msg, LightPanelOwner& owner)
     for (const Handler& handler : kHandlers) {
         if (type == handler.type && EqualsNoCase(name, handler.name)) {
             // The keyboard alone has the "ZZCC" sub-modes.
-            if (std::strcmp(handler.name, "light_combo_ZZCCmodeSelect") == 0 && owner.Kind() != kDeviceKeyboard)
+            if (std::strcmp(handler.name, "light_combo_ZZCCmodeSelect") == 0 && owner.Kind() != kPanelKeyboard)
                 return false;
             handler.run(*this, owner);
             return true;
