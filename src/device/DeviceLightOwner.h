@@ -5,8 +5,8 @@
 #include "panels/LightPanelOwner.h"
 #include "panels/PanelProduct.h"
 
-static_assert(kPanelKeyboard == kDeviceKeyboard && kPanelMouse == kDeviceMouse && kPanelMousePad == kDeviceMousePad &&
-                  kPanelHeadset == kDeviceHs6533,
+static_assert(int{kPanelKeyboard} == kDeviceKeyboard && int{kPanelMouse} == kDeviceMouse &&
+                  int{kPanelMousePad} == kDeviceMousePad && int{kPanelHeadset} == kDeviceHs6533,
               "the panels lay products out by the kinds their pages hand over");
 
 // A device page as the owner of its lighting panel: the panel's calls become the device's.
