@@ -1,5 +1,6 @@
 #include "app/ControlRouter.h"
 
+#include "app/LightingHandover.h"
 #include "device/COrlithUSBDevice.h"
 #include "device/DeviceKind.h"
 #include "device/DeviceLightOwner.h"
@@ -25,7 +26,7 @@ const ControlRoute kRoutes[] = {
     {"click", "restorebtn", false, false, O::SystemCommand, SC_RESTORE},
     {"click", "skinbtn", false, false, O::SkinPicker},
     {"click", "setbtn", false, false, O::Settings},
-    {"click", "control_light_status", false, false, O::LightingHandover},
+    {"click", LightingHandover::kStatusControl, false, false, O::LightingHandover},
     {"click", "nodevice_ok_btn", false, false, O::HideToTray},
     {"click", "errordevice_ok_btn", false, false, O::HideToTray},
     {"click", "errordevice_connect_btn", false, false, O::RepairMouse},

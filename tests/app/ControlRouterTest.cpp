@@ -32,6 +32,15 @@ TEST(ControlRouter, FindsRowsOfIndexedControlsAndExactNames)
         {"click", "deng_colordp_btn", true, RouteOwner::LightPanel},
         {"click", "light_effect_save_btn", true, RouteOwner::LightPanel},
         {"killfocus", "deng_edit_G", true, RouteOwner::LightPanel},
+        {"click", "MinBtn", true, RouteOwner::SystemCommand},
+        {"click", "windowdeviceset_1", true, RouteOwner::DesktopSettings},
+        {"click", "WindowDeviceSet_1", false, RouteOwner::DesktopSettings}, // case-sensitive row
+        {"selectchanged", "Device_Select", false, RouteOwner::DeviceTile},  // case-sensitive row
+        {"selectchanged", "magic_Op_tab", true, RouteOwner::FunctionTab},
+        {"windowinit", "anything", true, RouteOwner::WindowInit},
+        {"windowsize", "root_", false, RouteOwner::DisplayResized},
+        {ControlRouter::kMenuClick, "exit", true, RouteOwner::Quit},
+        {ControlRouter::kMenuClick, "left_click", true, RouteOwner::MacroMenu},
     };
     for (const Case& c : cases) {
         CControlUI control;
