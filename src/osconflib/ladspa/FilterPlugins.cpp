@@ -122,9 +122,8 @@ constexpr LADSPA_Descriptor Describe(const char* label, const char* name, const 
 const std::array<LADSPA_Descriptor, 3> kDescriptors = {
     Describe<DenoiserInstance>("qv742_denoiser", "QV742 microphone noise suppressor (speexdsp)", kDenoiserPorts,
                                kDenoiserPortNames, kDenoiserHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
-    // The engine may allocate while it runs: not hard real-time.
-    Describe<PitchInstance>("qv742_pitch", "QV742 low-delay voice pitch shifter (Rubber Band)", kPitchPorts,
-                            kPitchPortNames, kPitchHints, 0),
+    Describe<PitchInstance>("qv742_pitch", "QV742 low-delay voice pitch shifter (overlapping grains)", kPitchPorts,
+                            kPitchPortNames, kPitchHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
     Describe<BandInstance>("qv742_peaking", "QV742 equaliser band (gliding peaking filter)", kBandPorts,
                            kBandPortNames, kBandHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
 };
