@@ -62,13 +62,11 @@ double StrongestFrequency(const std::vector<float>& samples)
     return best + 0.5 * (below - above) / (below - 2.0 * bestLevel + above);
 }
 
-size_t Onset(const std::vector<float>& samples)
+// The first sample from `from` on louder than level.
+size_t FirstAbove(const std::vector<float>& samples, size_t from, float level)
 {
-    float peak = 0.0f;
-    for (float sample : samples)
-        peak = std::max(peak, std::abs(sample));
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 0.3f * peak)
+    for (size_t i = from; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > level)
             return i;
     }
     return samples.size();
@@ -97,18 +95,24 @@ TEST(PitchShifter, EachVoiceTypeMovesAToneByItsInterval)
     }
 }
 
-// A voice that starts out of silence comes out of every voice type within 15 ms, its level kept
-// within 3 dB.
-TEST(PitchShifter, AVoiceComesOutSoonAndAsLoud)
+// A voice that grows four times louder while it sings comes out louder at most two of its
+// periods later from every voice type, and as loud as it went in (within 3 dB).
+TEST(PitchShifter, AVoiceComesOutWithinTwoPeriodsAndAsLoud)
 {
-    const size_t silence = kRate / 10;
+    constexpr double kFrequency = 220.0;
+    const size_t step = kRate / 2;
+    std::vector<float> growing = Voice(kFrequency, false, 0, kRate);
+    for (size_t i = 0; i < step; ++i)
+        growing[i] *= 0.25f;
+    const auto period = static_cast<size_t>(kRate / kFrequency);
     for (const VoiceType& voice : kVoiceTypes) {
-        const std::vector<float> heard = Shifted(Voice(220.0, false, silence, kRate), voice.semitones, voice.keepFormants);
-        EXPECT_LE(Onset(heard), silence + kRate * 15 / 1000) << voice.semitones << " semitones";
+        const std::vector<float> heard = Shifted(growing, voice.semitones, voice.keepFormants);
+        EXPECT_LE(FirstAbove(heard, step - period, 0.1f), step + 2 * period) << voice.semitones << " semitones";
+        EXPECT_GE(FirstAbove(heard, step - period, 0.1f), step) << voice.semitones << " semitones";
         double energy = 0.0;
-        for (size_t i = heard.size() - kRate / 2; i < heard.size(); ++i)
+        for (size_t i = heard.size() - kRate / 4; i < heard.size(); ++i)
             energy += static_cast<double>(heard[i]) * heard[i];
-        const double level = 10.0 * std::log10(energy / (kRate / 2) / (0.2 * 0.2 / 2));
+        const double level = 10.0 * std::log10(energy / (kRate / 4) / (0.2 * 0.2 / 2));
         EXPECT_NEAR(level, 0.0, 3.0) << voice.semitones << " semitones";
     }
 }
