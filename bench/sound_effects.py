@@ -222,6 +222,16 @@ def data_offset(path):
     return at + 8 if at >= 0 else 44
 
 
+def record_headset(server, path):
+    """Starts recording what the headset's output plays, once it is linked."""
+    recorder = subprocess.Popen(["pw-record", "--target", SINK, "-P",
+                                 "{ stream.capture.sink = true node.name = qv742-bench-recorder }",
+                                 "--format", "f32", "--rate", str(RATE), "--channels", "2", path],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server.wait(lambda: server.linked(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"))
+    return recorder
+
+
 def equaliser_changes(server, library, folder, levels=(12, -12, 0)):
     """Plays a 1 kHz tone through the playback chain and moves the 1 kHz band to each level
     while it plays; for each change, the ms from the call to the level's change and the largest
@@ -229,11 +239,7 @@ def equaliser_changes(server, library, folder, levels=(12, -12, 0)):
     tone = os.path.join(folder, "tone.wav")
     tones.write_tones(tone, 2.5 + 1.5 * len(levels), 0.1, [1000])
     recording = os.path.join(folder, "change.wav")
-    recorder = subprocess.Popen(["pw-record", "--target", SINK, "-P",
-                                 "{ stream.capture.sink = true node.name = qv742-bench-recorder }",
-                                 "--format", "f32", "--rate", str(RATE), "--channels", "2", recording],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    server.wait(lambda: server.linked(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"))
+    recorder = record_headset(server, recording)
     player = subprocess.Popen(["pw-play", "--target", EFFECT_SINK, tone], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     time.sleep(2.0)
@@ -331,11 +337,7 @@ def band_change_heard(server, folder, sink):
     tone = os.path.join(folder, "reference-tone.wav")
     tones.write_tones(tone, 2, 0.1, [1000])
     recording = os.path.join(folder, "reference.wav")
-    recorder = subprocess.Popen(["pw-record", "--target", SINK, "-P",
-                                 "{ stream.capture.sink = true node.name = qv742-bench-recorder }",
-                                 "--format", "f32", "--rate", str(RATE), "--channels", "2", recording],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    server.wait(lambda: server.linked(SINK + ":monitor_FL", "qv742-bench-recorder:input_FL"))
+    recorder = record_headset(server, recording)
     play_into(sink, tone)
     recorder.send_signal(signal.SIGINT)
     recorder.wait()
