@@ -89,7 +89,8 @@ void PitchShifter::StartGrain()
     // Never further back than the history holds (a voice longer silent than it holds).
     const double oldest = static_cast<double>(m_history.Written()) - static_cast<double>(m_history.Capacity()) + 2.0;
     grain.source = std::max(grain.source, oldest);
-    m_latency = static_cast<size_t>(std::max(0.0, centre - source));
+    // The most so far: the figure stays put while the voice's period wanders.
+    m_latency = std::max(m_latency, static_cast<size_t>(std::max(0.0, centre - source)));
     if (m_grainCount < m_grains.size())
         m_grains[m_grainCount++] = grain;
     m_nextStart += spacing;

@@ -23,7 +23,7 @@ public:
     // Semitones up (down when negative); with keepFormants the voice's timbre stays where it was.
     void SetVoice(float semitones, bool keepFormants);
     void Process(const float* input, float* output, unsigned long count);
-    // The samples the voice came out late in the latest grain.
+    // The most samples the voice came out late since the start.
     size_t Latency() const { return m_latency; }
     void Reset();
 
