@@ -44,7 +44,8 @@ void Periods(benchmark::State& state, Run run)
         at = (at + kPeriod) % (voice.size() - kPeriod);
     }
     const double audioSeconds = static_cast<double>(state.iterations() * kPeriod) / kRate;
-    state.counters["core%"] = benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Equaliser(benchmark::State& state)

@@ -8,8 +8,9 @@
 
 // The effects' own filters as LADSPA plugins, so PipeWire's filter-chain runs them in the
 // chains like any other: the microphone's noise suppressor (index 0) and the voice changer's
-// pitch shifter (index 1); and the equaliser's band (index 2), which glides to a new gain. Each has one audio input and output, its controls, and the delay it
-// adds on its "latency" port.
+// pitch shifter (index 1); and the equaliser's band (index 2), which glides to a new gain.
+// Each has one audio input and output, its controls, and the delay it adds on its "latency"
+// port.
 namespace {
 
 enum CommonPort : unsigned long { kInput, kOutput, kLatency, kFirstControl };

@@ -88,9 +88,10 @@ TEST(PitchShifter, EachVoiceTypeMovesAToneByItsInterval)
     for (const auto& tone : tones) {
         for (const VoiceType& voice : kVoiceTypes) {
             const double wanted = tone.frequency * std::pow(2.0, voice.semitones / 12.0);
-            const double heard = StrongestFrequency(Shifted(Voice(tone.frequency, tone.sawtooth, 0, kRate), voice.semitones, voice.keepFormants));
-            EXPECT_NEAR(heard, wanted, wanted * 0.01)
-                << tone.frequency << " Hz" << (tone.sawtooth ? " sawtooth" : "") << ", " << voice.semitones << " semitones";
+            const std::vector<float> sung = Voice(tone.frequency, tone.sawtooth, 0, kRate);
+            const double heard = StrongestFrequency(Shifted(sung, voice.semitones, voice.keepFormants));
+            EXPECT_NEAR(heard, wanted, wanted * 0.01) << tone.frequency << " Hz" << (tone.sawtooth ? " sawtooth" : "")
+                                                      << ", " << voice.semitones << " semitones";
         }
     }
 }
