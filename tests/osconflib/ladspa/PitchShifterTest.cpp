@@ -8,7 +8,7 @@
 namespace {
 
 constexpr unsigned long kRate = 48000;
-constexpr size_t kPeriod = 1024;
+constexpr size_t kServerPeriod = 1024;
 
 std::vector<float> Voice(double frequency, bool sawtooth, size_t silence, size_t count)
 {
@@ -21,13 +21,15 @@ std::vector<float> Voice(double frequency, bool sawtooth, size_t silence, size_t
     return samples;
 }
 
-std::vector<float> Shifted(std::vector<float> samples, float semitones, bool keepFormants)
+// The sound handed over in periods of `period` frames, in place, as the sound server does.
+std::vector<float> Shifted(std::vector<float> samples, float semitones, bool keepFormants,
+                           size_t period = kServerPeriod)
 {
     osconf::PitchShifter shifter(kRate);
     shifter.SetVoice(semitones, keepFormants);
     shifter.Reset();
-    for (size_t at = 0; at < samples.size(); at += kPeriod)
-        shifter.Process(samples.data() + at, samples.data() + at, std::min(kPeriod, samples.size() - at));
+    for (size_t at = 0; at < samples.size(); at += period)
+        shifter.Process(samples.data() + at, samples.data() + at, std::min(period, samples.size() - at));
     return samples;
 }
 
@@ -97,7 +99,8 @@ TEST(PitchShifter, EachVoiceTypeMovesAToneByItsInterval)
 }
 
 // A voice that grows four times louder while it sings comes out louder at most two of its
-// periods later from every voice type, and as loud as it went in (within 3 dB).
+// periods later from every voice type, and as loud as it went in (within 3 dB), whatever
+// periods the server hands it in.
 TEST(PitchShifter, AVoiceComesOutWithinTwoPeriodsAndAsLoud)
 {
     constexpr double kFrequency = 220.0;
@@ -106,15 +109,18 @@ TEST(PitchShifter, AVoiceComesOutWithinTwoPeriodsAndAsLoud)
     for (size_t i = 0; i < step; ++i)
         growing[i] *= 0.25f;
     const auto period = static_cast<size_t>(kRate / kFrequency);
-    for (const VoiceType& voice : kVoiceTypes) {
-        const std::vector<float> heard = Shifted(growing, voice.semitones, voice.keepFormants);
-        EXPECT_LE(FirstAbove(heard, step - period, 0.1f), step + 2 * period) << voice.semitones << " semitones";
-        EXPECT_GE(FirstAbove(heard, step - period, 0.1f), step) << voice.semitones << " semitones";
-        double energy = 0.0;
-        for (size_t i = heard.size() - kRate / 4; i < heard.size(); ++i)
-            energy += static_cast<double>(heard[i]) * heard[i];
-        const double level = 10.0 * std::log10(energy / (kRate / 4) / (0.2 * 0.2 / 2));
-        EXPECT_NEAR(level, 0.0, 3.0) << voice.semitones << " semitones";
+    for (const size_t serverPeriod : {kServerPeriod, size_t{77}}) {
+        for (const VoiceType& voice : kVoiceTypes) {
+            const std::vector<float> heard = Shifted(growing, voice.semitones, voice.keepFormants, serverPeriod);
+            const size_t louder = FirstAbove(heard, step - period, 0.1f);
+            EXPECT_GE(louder, step) << voice.semitones << " semitones, periods of " << serverPeriod;
+            EXPECT_LE(louder, step + 2 * period) << voice.semitones << " semitones, periods of " << serverPeriod;
+            double energy = 0.0;
+            for (size_t i = heard.size() - kRate / 4; i < heard.size(); ++i)
+                energy += static_cast<double>(heard[i]) * heard[i];
+            const double level = 10.0 * std::log10(energy / (kRate / 4) / (0.2 * 0.2 / 2));
+            EXPECT_NEAR(level, 0.0, 3.0) << voice.semitones << " semitones, periods of " << serverPeriod;
+        }
     }
 }
 
