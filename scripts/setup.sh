@@ -20,7 +20,6 @@ packages=(
   sway grim libwayland-dev
   pipewire pipewire-bin wireplumber libpipewire-0.3-dev libspa-0.2-dev sox python3-numpy
   swh-plugins ladspa-sdk libspeexdsp-dev libopenal-data
-  easyeffects lsp-plugins-lv2
 )
 
 missing=()
