@@ -19,7 +19,7 @@ packages=(
   qemu-system-x86 busybox-static udev cpio kmod linux-libc-dev
   sway grim libwayland-dev
   pipewire pipewire-bin wireplumber libpipewire-0.3-dev libspa-0.2-dev sox python3-numpy
-  swh-plugins ladspa-sdk libspeexdsp-dev librubberband-dev libopenal-data
+  swh-plugins ladspa-sdk libspeexdsp-dev libopenal-data
 )
 
 missing=()

@@ -56,7 +56,7 @@ public:
     static constexpr float kNoiseSuppression = -30.0f;
     static constexpr const char* kDenoiserLabel = "qv742_denoiser";
 
-    // Rubber Band's real-time pitch shifter with the least delay, in the microphone's plugin file.
+    // The low-delay pitch shifter of the microphone's plugin file.
     static constexpr const char* kPitchShifterLabel = "qv742_pitch";
 
     // GVerb (swh-plugins): a room of a size in metres with a reverberation time.

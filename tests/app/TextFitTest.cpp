@@ -260,12 +260,14 @@ protected:
 // both.
 TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
 {
-    for (const char* product : {"mouse", "pad", "headset", "keyboard"})
-        sim->Plug(product);
     for (const RECT& screen : {RECT{0, 0, 1920, 1080}, RECT{0, 0, 1366, 768}}) {
         host.SetMonitorRect(screen);
         Open();
-        ScanOnce();
+        window->SetSimulatedDevices(sim);
+        for (const char* product : {"mouse", "pad", "headset", "keyboard"}) {
+            sim->Plug(product);
+            ScanOnce();
+        }
         host.Advance(600);
         // The channel's pauses between packets are the device's; the simulated one needs none.
         for (COrlithUSBDevice* device : window->Devices().AllDevices())
@@ -273,6 +275,7 @@ TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
         const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom) + " ";
         const std::vector<LanguageEntry> languages = window->Languages().List().Entries();
         ASSERT_GE(languages.size(), 3u);
+        std::set<std::string> productsSeen;
         for (size_t language = 0; language < languages.size(); ++language) {
             SwitchLanguage(int(language));
             for (int t = 0; t < window->Devices().TileCount(); ++t) {
@@ -281,9 +284,12 @@ TEST_F(TextFit, EveryPageOfEveryProductFitsInEveryLanguage)
                     continue;
                 tile->SetDeviceSelected(true);
                 host.RunPending();
+                productsSeen.insert(tile->Device()->GetName());
                 CheckPages(size + languages[language].file + " " + tile->Device()->GetName());
             }
         }
+        // A product whose page was never shown would pass unseen.
+        EXPECT_EQ(productsSeen.size(), 4u) << size;
         window->DestroyWindow();
         window.reset();
     }

@@ -8,8 +8,9 @@
 
 // The effects' own filters as LADSPA plugins, so PipeWire's filter-chain runs them in the
 // chains like any other: the microphone's noise suppressor (index 0) and the voice changer's
-// pitch shifter (index 1); and the equaliser's band (index 2), which glides to a new gain. Each has one audio input and output, its controls, and the delay it
-// adds on its "latency" port.
+// pitch shifter (index 1); and the equaliser's band (index 2), which glides to a new gain.
+// Each has one audio input and output, its controls, and the delay it adds on its "latency"
+// port.
 namespace {
 
 enum CommonPort : unsigned long { kInput, kOutput, kLatency, kFirstControl };
@@ -122,9 +123,8 @@ constexpr LADSPA_Descriptor Describe(const char* label, const char* name, const 
 const std::array<LADSPA_Descriptor, 3> kDescriptors = {
     Describe<DenoiserInstance>("qv742_denoiser", "QV742 microphone noise suppressor (speexdsp)", kDenoiserPorts,
                                kDenoiserPortNames, kDenoiserHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
-    // The engine may allocate while it runs: not hard real-time.
-    Describe<PitchInstance>("qv742_pitch", "QV742 low-delay voice pitch shifter (Rubber Band)", kPitchPorts,
-                            kPitchPortNames, kPitchHints, 0),
+    Describe<PitchInstance>("qv742_pitch", "QV742 low-delay voice pitch shifter (overlapping grains)", kPitchPorts,
+                            kPitchPortNames, kPitchHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
     Describe<BandInstance>("qv742_peaking", "QV742 equaliser band (gliding peaking filter)", kBandPorts,
                            kBandPortNames, kBandHints, LADSPA_PROPERTY_HARD_RT_CAPABLE),
 };

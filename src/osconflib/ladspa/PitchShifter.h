@@ -1,50 +1,58 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <vector>
+#include "osconflib/ladspa/PitchTracker.h"
+#include "osconflib/ladspa/SampleHistory.h"
 
-namespace RubberBand {
-class RubberBandStretcher;
-}
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace osconf {
 
-// A voice moved in pitch by Rubber Band's real-time engine, tuned for the least delay: its
-// short analysis window, no threads, and the output handed on as soon as the engine gives it.
-// The engine gives its output in hops, so the delay settles at the least that never runs dry:
-// when a period asks for more than is there, the missing samples go out as silence once and the
-// delay grows by them for good.
+// A voice moved in pitch in the time domain, by overlapping grains two of its periods long
+// (pitch-synchronous overlap-add): the grains are cut where the voice repeats, so neighbours
+// meet in step, and are laid down closer together for a higher voice, further apart for a
+// deeper one. Grains played as they were keep the voice's formants (its timbre); grains played
+// faster or slower move the formants with the pitch. Sound without a period (breath, hiss)
+// keeps its pitch when the formants are kept and moves with them when not. A grain is read
+// only as far as the voice has come, so the voice comes out at most a period or two late.
 class PitchShifter {
 public:
     explicit PitchShifter(unsigned long sampleRate);
-    ~PitchShifter();
-    PitchShifter(const PitchShifter&) = delete;
-    PitchShifter& operator=(const PitchShifter&) = delete;
 
     // Semitones up (down when negative); with keepFormants the voice's timbre stays where it was.
     void SetVoice(float semitones, bool keepFormants);
     void Process(const float* input, float* output, unsigned long count);
-    // The samples the voice comes out late.
-    size_t Latency() const;
+    // The most samples the voice came out late since the start.
+    size_t Latency() const { return m_latency; }
     void Reset();
 
 private:
-    std::unique_ptr<RubberBand::RubberBandStretcher> m_stretcher;
-    void Push(const float* samples, size_t count);
-    void Pop(float* samples, size_t count);
-    // Puts count samples of silence before what is ready.
-    void Delay(size_t count);
+    struct Grain {
+        double start;  // the output sample where it begins
+        double length; // in output samples
+        double source; // the input position read at its start
+        double speed;  // input samples read per output sample
+        float gain;
+    };
 
-    std::vector<float> m_given; // what the engine gives in one retrieval
-    // What the engine gave and no period took yet: a ring of fixed size, as the sound server's
-    // thread must not allocate.
-    std::vector<float> m_ready;
-    size_t m_readAt = 0;
-    size_t m_readyCount = 0;
-    size_t m_latency = 0;
-    float m_semitones = 0.0f;
+    void StartGrain();
+    void Render(float* output, int64_t first, size_t count);
+    static void AddGrain(const Grain& grain, const SampleHistory& history, float* output, int64_t first, size_t count);
+
+    SampleHistory m_history;
+    PitchTracker m_tracker;
+    double m_unvoicedPeriod;
+    double m_ratio = 1.0;
     bool m_keepFormants = false;
+    float m_semitones = 0.0f;
+    double m_period = 0.0;    // the voice's, 0 without one
+    double m_mark = 0.0;      // an input position where a period begins; the others follow at m_period
+    double m_nextStart = 0.0; // where the next grain begins
+    int64_t m_nextTracking = 0;
+    size_t m_latency = 0;
+    std::array<Grain, 12> m_grains{};
+    size_t m_grainCount = 0;
 };
 
 } // namespace osconf

@@ -12,11 +12,25 @@ namespace {
 // The preprocessor takes 16-bit samples.
 constexpr float kFullScale = 32767.0f;
 
+int16_t ToSample(float sample)
+{
+    return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * kFullScale));
+}
+
+// About 5 ms, a power of two so the sound server's periods hold whole frames.
+unsigned long FrameSize(unsigned long sampleRate)
+{
+    unsigned long frame = 16;
+    while (frame < sampleRate / 200)
+        frame *= 2;
+    return frame;
+}
+
 } // namespace
 
 SpeexDenoiser::SpeexDenoiser(unsigned long sampleRate) : m_sampleRate(sampleRate)
 {
-    const unsigned long frame = std::max(sampleRate / 200, 16ul);
+    const unsigned long frame = FrameSize(sampleRate);
     m_frame.assign(frame, 0);
     m_previous.assign(frame, 0.0f);
     Reset();
@@ -44,6 +58,7 @@ void SpeexDenoiser::Reset()
         speex_preprocess_ctl(m_state, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &m_suppression);
     std::fill(m_previous.begin(), m_previous.end(), 0.0f);
     m_position = 0;
+    m_gathering = false;
 }
 
 void SpeexDenoiser::SetSuppression(float decibels)
@@ -57,23 +72,41 @@ void SpeexDenoiser::SetSuppression(float decibels)
 
 void SpeexDenoiser::Process(const float* input, float* output, unsigned long count)
 {
-    for (unsigned long i = 0; i < count; ++i) {
-        const float sample = std::clamp(input[i], -1.0f, 1.0f) * kFullScale;
-        // Read before written: input and output may be the same buffer.
-        const float out = m_previous[m_position];
-        m_frame[m_position] = static_cast<int16_t>(std::lround(sample));
-        output[i] = out;
-        if (++m_position == m_frame.size())
-            RunFrame();
+    if (!m_gathering && count % m_frame.size() == 0)
+        ProcessFrames(input, output, count);
+    else
+        Gather(input, output, count);
+}
+
+void SpeexDenoiser::ProcessFrames(const float* input, float* output, unsigned long count)
+{
+    for (unsigned long at = 0; at < count; at += m_frame.size()) {
+        std::transform(input + at, input + at + m_frame.size(), m_frame.begin(), ToSample);
+        RunFrame(output + at);
     }
 }
 
-void SpeexDenoiser::RunFrame()
+void SpeexDenoiser::Gather(const float* input, float* output, unsigned long count)
+{
+    // m_previous starts silent: the frame of delay begins here, once.
+    m_gathering = true;
+    for (unsigned long i = 0; i < count; ++i) {
+        // Read before written: input and output may be the same buffer.
+        const float out = m_previous[m_position];
+        m_frame[m_position] = ToSample(input[i]);
+        output[i] = out;
+        if (++m_position == m_frame.size()) {
+            RunFrame(m_previous.data());
+            m_position = 0;
+        }
+    }
+}
+
+void SpeexDenoiser::RunFrame(float* output)
 {
     speex_preprocess_run(m_state, m_frame.data());
     for (size_t i = 0; i < m_frame.size(); ++i)
-        m_previous[i] = static_cast<float>(m_frame[i]) / kFullScale;
-    m_position = 0;
+        output[i] = static_cast<float>(m_frame[i]) / kFullScale;
 }
 
 } // namespace osconf
