@@ -113,6 +113,10 @@ bool AudioLightCommands::OnNotify(TNotifyUI& msg, COrlithUSBDevice* device)
         OnColour(*device, panel->GetAudioPaletteColour(), false);
     } else if (type == "click" && SplitNameIndex(name, prefix, index) && prefix == "audiocolor_option_" && index >= 0) {
         OnColour(*device, panel->GetAudioColourOption(index), true);
+    } else if (type == "click" && name == "deng_audiocolordp_btn") {
+        uint32_t argb = 0;
+        if (panel->PickAudioColour(argb))
+            OnColour(*device, argb, true);
     } else if (type == "click" && name == "Close_bkColor_btn") {
         AudioLightInfo record = device->GetAudioLightColour(true);
         SetColour(record, false, 0);

@@ -156,6 +156,7 @@ const ControlRoute kRoutes[] = {
     {"value", "G_light_slider", false, false, O::AudioLight},
     {"value", "B_light_slider", false, false, O::AudioLight},
     {"colorchanged", "deng_audioColor_Pallet", false, false, O::AudioLight},
+    {"click", "deng_audiocolordp_btn", false, false, O::AudioLight},
     {"click_select_end", "mouse_device_key_light", false, false, O::LightPanel},
     {"click_select_end", "keyboard_device_key_light", false, false, O::KeyboardPage},
 

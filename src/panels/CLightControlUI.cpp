@@ -759,19 +759,30 @@ void CLightControlUI::OnColourOption(LightPanelOwner& owner, int n)
     ApplyColour(owner, 0xFF000000u | GetColourOption(n), false);
 }
 
-void CLightControlUI::OnColourButton(LightPanelOwner& owner)
+bool CLightControlUI::PickColour(const char* swatch, uint32_t& argb)
 {
-    CControlUI* button = Part("deng_colordp_btn");
+    CControlUI* button = Part(swatch);
     if (!button || !m_colourDialog || m_colourDialogOpen)
-        return;
-    uint32_t argb = button->GetBkColor();
+        return false;
+    argb = button->GetBkColor();
     // One dialog at a time: a click that reaches the page while it is open does nothing.
     m_colourDialogOpen = true;
     const bool chosen = m_colourDialog(argb);
     m_colourDialogOpen = false;
-    if (!chosen)
-        return;
-    ApplyColour(owner, 0xFF000000u | argb, true);
+    argb |= 0xFF000000u;
+    return chosen;
+}
+
+void CLightControlUI::OnColourButton(LightPanelOwner& owner)
+{
+    uint32_t argb = 0;
+    if (PickColour("deng_colordp_btn", argb))
+        ApplyColour(owner, argb, true);
+}
+
+bool CLightControlUI::PickAudioColour(uint32_t& argb)
+{
+    return PickColour("deng_audiocolordp_btn", argb);
 }
 
 void CLightControlUI::OnZzccSelect(LightPanelOwner& owner)

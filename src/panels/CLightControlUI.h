@@ -100,6 +100,8 @@ public:
     bool HandleNotify(TNotifyUI& msg, LightPanelOwner& owner);
     // The colour dialog behind "deng_colordp_btn" (the main window's; tests replace it).
     void SetColourDialog(ColourDialog dialog) { m_colourDialog = std::move(dialog); }
+    // The colour dialog opened at the audio page's swatch colour: true with argb the colour chosen.
+    bool PickAudioColour(uint32_t& argb);
 
 private:
     struct Handler;
@@ -126,6 +128,8 @@ private:
     void OnComponentEdit(LightPanelOwner& owner, const std::string& name);
     void OnColourOption(LightPanelOwner& owner, int n);
     void OnColourButton(LightPanelOwner& owner);
+    // The dialog from the swatch's colour; false when closed, missing or already open.
+    bool PickColour(const char* swatch, uint32_t& argb);
     void OnZzccSelect(LightPanelOwner& owner);
     void OnSaveEffect(LightPanelOwner& owner);
     void OnDeleteEffect(LightPanelOwner& owner);

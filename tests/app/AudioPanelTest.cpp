@@ -140,6 +140,18 @@ TEST_F(AudioPanel, EveryControlChangesItsFieldAndTheRecordIsStored)
          }},
         {"Close_bkColor_btn", "click", [] {},
          [](const AudioLightInfo& r) { EXPECT_EQ(r.backRed + r.backGreen + r.backBlue, 0); }},
+        {"deng_audiocolordp_btn", "click",
+         [&] {
+             panel->SetColourDialog([](uint32_t& colour) {
+                 EXPECT_EQ(colour & 0xFFFFFFu, 0u) << "the dialog opens at the swatch's colour";
+                 colour = 0x405060;
+                 return true;
+             });
+         },
+         [](const AudioLightInfo& r) {
+             EXPECT_EQ(r.backRed, 0x40);
+             EXPECT_EQ(r.backBlue, 0x60);
+         }},
         {"light_combo_audiomodeSelect", "itemselect",
          [&] { static_cast<CComboUI*>(Find("light_combo_audiomodeSelect")->GetInterface("Combo"))->SelectItem(3, false, false); },
          [&](const AudioLightInfo& r) {

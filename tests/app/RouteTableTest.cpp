@@ -49,7 +49,7 @@ const std::set<std::string> kOnlyRead = {
     "device_app_combo",   "device_app_edit",      "device_profile_name_edit", "device_setkeyinfo_list",
     "light_effect_name_edit", "macro_action_list", "macro_check_time",      "macro_edit_macroname",
     "macro_fixed_time_edit", "mouse_x_left_edit",  "mouse_x_right_edit",    "mouse_y_down_edit",
-    "mouse_y_up_edit",    "repeat_input_richedit", "deng_audiocolordp_btn", "hs6533_device_key_light",
+    "mouse_y_up_edit",    "repeat_input_richedit", "hs6533_device_key_light",
     "mousepad_device_key_light", "light_"};
 
 // Rows of controls the panels build in code, one per macro step.
