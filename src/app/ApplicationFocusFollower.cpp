@@ -5,9 +5,12 @@
 #include "device/COrlithUSBDevice.h"
 #include "platform/CDeviceHook.h"
 #include "platform/DebugOutput.h"
+#include "platform/DesktopEntries.h"
 #include "platform/FocusWatcherFactory.h"
+#include "platform/IconLookup.h"
 #include "platform/ProcessNames.h"
 #include "toolkit/MessageQueue.h"
+#include "toolkit/UIHost.h"
 #include "ui/CDeviceProfileUI.h"
 
 #include <unistd.h>
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr UINT kSettleTimer = 1;
+// The icon size looked for: the list's 20-pixel icons, sharp up to 150 % scaling.
+constexpr int kIconPixels = 32;
 
 int64_t NowMs()
 {
@@ -71,17 +76,28 @@ std::string ApplicationFocusFollower::BackendName() const
     return m_watcher ? m_watcher->Name() : "";
 }
 
-std::vector<platform::FocusedApplication> ApplicationFocusFollower::RunningApplications() const
+std::vector<ListedApplication> ApplicationFocusFollower::RunningApplications() const
 {
-    std::vector<platform::FocusedApplication> apps;
+    platform::DesktopEntries entries;
+    entries.Load();
+    const std::string theme = IconThemeName();
+    std::vector<ListedApplication> apps;
     std::set<std::string> seen;
-    auto add = [&](platform::FocusedApplication app) {
+    auto add = [&](const platform::FocusedApplication& app) {
         const std::string key = app.appId.empty() ? app.executable : app.appId;
-        if (key.empty() || !seen.insert(key).second || (!app.executable.empty() && seen.count(":" + app.executable)))
+        // A program's windows stand for its process; different windows of one program (a
+        // launcher's games, a browser's web apps) are different applications.
+        const bool windowShown = app.appId.empty() && seen.count(":" + app.executable);
+        if (key.empty() || windowShown || !seen.insert(key).second)
             return;
         if (!app.executable.empty())
             seen.insert(":" + app.executable);
-        apps.push_back(std::move(app));
+        ListedApplication listed {key, app.title, "", app.executable};
+        if (const platform::DesktopEntry* entry = entries.Match(app)) {
+            listed.name = entry->name.empty() ? listed.name : entry->name;
+            listed.icon = platform::IconLookup::Find(entry->icon, theme, kIconPixels);
+        }
+        apps.push_back(std::move(listed));
     };
     if (m_watcher) {
         for (const platform::FocusedApplication& app : m_watcher->KnownWindows())

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationProfileSwitcher.h"
 #include "platform/FocusWatcher.h"
+#include "ui/ListedApplication.h"
 
 #include <functional>
 #include <memory>
@@ -33,8 +34,8 @@ public:
     // The running backend's name ("x11", "wlroots"...); empty when none runs.
     std::string BackendName() const;
     // The applications the watcher has seen windows of, then the other programs the user runs
-    // (by their program's name), each once.
-    std::vector<platform::FocusedApplication> RunningApplications() const;
+    // (by their program's name), each once, named and drawn as their desktop entries say.
+    std::vector<ListedApplication> RunningApplications() const;
     const platform::FocusedApplication& Focused() const { return m_switcher.Focused(); }
 
     // On the UI thread: every focus change reported, and every profile switched by focus.

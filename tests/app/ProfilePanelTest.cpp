@@ -347,11 +347,7 @@ TEST_F(ProfilePanel, TheMenuLinksTypedOrChosenApplicationsAndShowsTheLinks)
         << "without a focus watcher the line says so";
 
     window->Profiles().runningApplications = [] {
-        platform::FocusedApplication app;
-        app.appId = "org.example.Game";
-        app.title = "Game";
-        app.executable = "game-bin";
-        return std::vector<platform::FocusedApplication> {app};
+        return std::vector<ListedApplication> {{"org.example.Game", "Game", "", "game-bin"}};
     };
     window->Profiles().followingFocus = [] { return true; };
     synthetic::Click(InPanel("profile_fun_spread_btn"));
