@@ -9,6 +9,7 @@
 #include "sim/SimulatedDevices.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
+#include "support/KWinCompositor.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
 #include "support/XvfbDisplay.h"
@@ -322,6 +323,38 @@ TEST_F(FocusFollow, SwayHeadless)
         };
     };
     ExpectFollowsBackAndForth(focus);
+}
+
+TEST_F(FocusFollow, KWinWaylandVirtual)
+{
+    testsupport::KWinCompositor kwin;
+    if (!kwin.Running())
+        GTEST_SKIP() << kwin.Failure();
+    desktop = {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", kwin.BusAddress()}, {"DISPLAY", ""},
+               {"QT_QPA_PLATFORM", "wayland"}};
+    StartProgram("kwin");
+    if (HasFatalFailure())
+        return StopAll();
+    OpenWindows();
+    // A script of the test's own activates the window of id once KWin shows both windows (a
+    // window that opens later takes the focus).
+    int activations = 0;
+    auto activate = [&](const std::string& id) {
+        return [&kwin, &activations, id] {
+            const std::string marker = "activated " + std::to_string(++activations);
+            WaitFor([&] {
+                kwin.RunScript("const list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+                               "const ours = list.filter(w => String(w.resourceClass).startsWith('qv742.test.'));\n"
+                               "for (const w of ours.length == 2 ? ours : []) {\n"
+                               "    if (w.resourceClass != '" + id + "') continue;\n"
+                               "    if (workspace.windowList) workspace.activeWindow = w; else workspace.activeClient = w;\n"
+                               "    print('" + marker + "');\n"
+                               "}\n");
+                return kwin.Output().find(marker) != std::string::npos;
+            });
+        };
+    };
+    ExpectFollowsBackAndForth(activate);
 }
 
 TEST_F(FocusFollow, KWinScriptOnSessionBus)
