@@ -1,9 +1,10 @@
 // bench-deps: qv742_profile
 // Profiles that follow the focus, per desktop backend (X11 under Xvfb with Openbox; KWin's
-// script stood in for on a private session bus by tests/fake_desktop_shell; Sway headless),
+// script stood in for on a private session bus by tests/fake_desktop_shell; the real KWin,
+// virtual, when installed; Sway headless),
 // median and worst over 50 changes: the time from the desktop's own focus change (X11's
 // _NET_ACTIVE_WINDOW seen by `xprop -spy`, Sway's focus event seen by `swaymsg -t subscribe`,
-// the stand-in shell's call) to the program's "profile … by focus" line in `qv742-ctl watch`,
+// KWin's script's call seen by `dbus-monitor`, the stand-in shell's call) to the program's "profile … by focus" line in `qv742-ctl watch`,
 // which it prints once the device has been written; beside it the time from asking the
 // desktop (xdotool, swaymsg, busctl: their start is in it). Then the watcher thread's wake-ups
 // (voluntary context switches) over an idle minute without any focus change. Lines are read
@@ -11,6 +12,7 @@
 //
 //   bench_focus_switch [changes] [idle-seconds]    (default 50 60)
 
+#include "support/KWinCompositor.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
 #include "support/SwayCompositor.h"
@@ -281,6 +283,19 @@ int main(int argc, char** argv)
             std::system(command.c_str());
         };
         Measure(kwin, changes, idle);
+    }
+    {
+        testsupport::KWinCompositor kwin;
+        Desktop real {"kwin", "desktop focus",
+                      {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", kwin.Running() ? kwin.BusAddress() : ""},
+                       {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}},
+                      [&](const std::string& id) { kwin.Activate(id, "qv742.bench.", 2); },
+                      {"dbus-monitor", "--address", kwin.Running() ? kwin.BusAddress() : "", "interface='org.qv742.Core.Focus'"},
+                      "member=WindowActivated"};
+        if (kwin.Running())
+            Measure(real, changes, idle);
+        else
+            std::printf("kwin: %s\n", kwin.Failure().c_str());
     }
     testsupport::SwayCompositor sway;
     if (!sway.Running()) {

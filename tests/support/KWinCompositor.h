@@ -9,7 +9,7 @@
 //   testsupport::KWinCompositor kwin;
 //   if (!kwin.Running()) GTEST_SKIP() << kwin.Failure();
 //   kwin.Socket(); kwin.BusAddress();   // for WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS
-//   kwin.RunScript("workspace.activeClient = …");
+//   kwin.Activate("org.example.App", "org.example.", 1);   // or RunScript("…")
 
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
@@ -91,6 +91,21 @@ public:
         for (const std::string& object : {"/" + id, "/Scripting/Script" + id})
             Busctl({"org.kde.KWin", object, "org.kde.kwin.Script", "run"});
         Busctl({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", name});
+    }
+
+    // Activates the window of resourceClass once KWin shows `windows` windows whose class starts
+    // with classPrefix (a window that opens later would take the focus); true when it did.
+    bool Activate(const std::string& resourceClass, const std::string& classPrefix, size_t windows)
+    {
+        const std::string marker = "activated " + std::to_string(m_scripts + 1);
+        RunScript("const list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+                  "const ours = list.filter(w => String(w.resourceClass).startsWith('" + classPrefix + "'));\n"
+                  "for (const w of ours.length == " + std::to_string(windows) + " ? ours : []) {\n"
+                  "    if (w.resourceClass != '" + resourceClass + "') continue;\n"
+                  "    if (workspace.windowList) workspace.activeWindow = w; else workspace.activeClient = w;\n"
+                  "    print('" + marker + "');\n"
+                  "}\n");
+        return Output().find(marker) != std::string::npos;
     }
 
 private:

@@ -336,23 +336,8 @@ TEST_F(FocusFollow, KWinWaylandVirtual)
     if (HasFatalFailure())
         return StopAll();
     OpenWindows();
-    // A script of the test's own activates the window of id once KWin shows both windows (a
-    // window that opens later takes the focus).
-    int activations = 0;
     auto activate = [&](const std::string& id) {
-        return [&kwin, &activations, id] {
-            const std::string marker = "activated " + std::to_string(++activations);
-            WaitFor([&] {
-                kwin.RunScript("const list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
-                               "const ours = list.filter(w => String(w.resourceClass).startsWith('qv742.test.'));\n"
-                               "for (const w of ours.length == 2 ? ours : []) {\n"
-                               "    if (w.resourceClass != '" + id + "') continue;\n"
-                               "    if (workspace.windowList) workspace.activeWindow = w; else workspace.activeClient = w;\n"
-                               "    print('" + marker + "');\n"
-                               "}\n");
-                return kwin.Output().find(marker) != std::string::npos;
-            });
-        };
+        return [&kwin, id] { WaitFor([&] { return kwin.Activate(id, "qv742.test.", 2); }); };
     };
     ExpectFollowsBackAndForth(activate);
 }
