@@ -4,8 +4,9 @@
 // virtual, when installed; Sway headless),
 // median and worst over 50 changes: the time from the desktop's own focus change (X11's
 // _NET_ACTIVE_WINDOW seen by `xprop -spy`, Sway's focus event seen by `swaymsg -t subscribe`,
-// KWin's script's call seen by `dbus-monitor`, the stand-in shell's call) to the program's "profile … by focus" line in `qv742-ctl watch`,
-// which it prints once the device has been written; beside it the time from asking the
+// KWin's script's call seen by `dbus-monitor`, the stand-in shell's call) to the program's
+// "profile … by focus" line in `qv742-ctl watch`, which it prints once the device has been
+// written; beside it the time from asking the
 // desktop (xdotool, swaymsg, busctl: their start is in it). Then the watcher thread's wake-ups
 // (voluntary context switches) over an idle minute without any focus change. Lines are read
 // from pipes as they come; nothing polls.
@@ -254,7 +255,8 @@ int main(int argc, char** argv)
     const int idle = argc > 2 ? std::atoi(argv[2]) : 60;
     {
         testsupport::XvfbDisplay xvfb;
-        Desktop x11 {"x11", "x11 focus", {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}, {},
+        Desktop x11 {"x11", "x11 focus",
+                     {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}, {},
                      {"xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW"}, "_NET_ACTIVE_WINDOW"};
         testsupport::TempFolder scratch;
         ProgramRun openbox(scratch.Path(), x11.variables, {"openbox"}, "openbox.txt");
@@ -286,11 +288,12 @@ int main(int argc, char** argv)
     }
     {
         testsupport::KWinCompositor kwin;
+        const std::string bus = kwin.Running() ? kwin.BusAddress() : "";
         Desktop real {"kwin", "desktop focus",
-                      {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", kwin.Running() ? kwin.BusAddress() : ""},
-                       {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}},
+                      {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", bus}, {"DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", "wayland"}},
                       [&](const std::string& id) { kwin.Activate(id, "qv742.bench.", 2); },
-                      {"dbus-monitor", "--address", kwin.Running() ? kwin.BusAddress() : "", "interface='org.qv742.Core.Focus'"},
+                      {"dbus-monitor", "--address", bus, "interface='org.qv742.Core.Focus'"},
                       "member=WindowActivated"};
         if (kwin.Running())
             Measure(real, changes, idle);

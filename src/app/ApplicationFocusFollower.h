@@ -19,8 +19,8 @@ class CDeviceHook;
 
 // Switches the device pages' profiles to the ones linked to the application in focus. The
 // desktop's focus watcher reports on its own thread; the latest report is carried to the UI
-// thread at once, where the switching rules run and a selection is made as the profile combo's settled choice
-// makes it: the list file, the page, the device.
+// thread at once, where the switching rules run and a selection is made as the profile combo's
+// settled choice makes it: the list file, the page, the device.
 class ApplicationFocusFollower : public IProfileSwitchTarget {
 public:
     // The identifiers the program's own windows have on the desktop.

@@ -145,7 +145,9 @@ void DesktopEntries::LoadFolder(const std::string& folder, std::vector<std::stri
         if (it.depth() >= kMaxDepth)
             it.disable_recursion_pending();
         const std::string relative = it->path().lexically_relative(folder).string();
-        if (relative.size() <= kSuffix.size() || relative.compare(relative.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+        const bool isEntry = relative.size() > kSuffix.size() &&
+                             relative.compare(relative.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+        if (!isEntry)
             continue;
         DesktopEntry entry;
         entry.id = relative.substr(0, relative.size() - kSuffix.size());

@@ -85,7 +85,8 @@ public:
         const std::string name = "qv742-test-" + std::to_string(++m_scripts);
         const std::string path = m_folder + "/" + name + ".js";
         std::ofstream(path) << code;
-        const std::string loaded = Busctl({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss", path, name});
+        const std::string loaded =
+            Busctl({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss", path, name});
         const std::string id = loaded.rfind("i ", 0) == 0 ? loaded.substr(2, loaded.find('\n') - 2) : "";
         // Plasma 5 keeps a script's object at the root, Plasma 6 under /Scripting.
         for (const std::string& object : {"/" + id, "/Scripting/Script" + id})
