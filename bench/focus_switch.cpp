@@ -1,23 +1,35 @@
 // bench-deps: qv742_profile
 // Profiles that follow the focus, per desktop backend (X11 under Xvfb with Openbox; KWin's
-// script stood in for on a private session bus by tests/fake_desktop_shell; Sway headless): the
-// time from asking the desktop to focus a window (xdotool, busctl, swaymsg) to the mouse's list
-// file naming the window's linked profile, median and worst over 50 changes; then
-// the watcher thread's wake-ups (voluntary context switches) over an idle minute without any
-// focus change.
+// script stood in for on a private session bus by tests/fake_desktop_shell; the real KWin,
+// virtual, when installed; Sway headless),
+// median and worst over 50 changes: the time from the desktop's own focus change (X11's
+// _NET_ACTIVE_WINDOW seen by `xprop -spy`, Sway's focus event seen by `swaymsg -t subscribe`,
+// KWin's script's call seen by `dbus-monitor`, the stand-in shell's call) to the program's
+// "profile … by focus" line in `qv742-ctl watch`, which it prints once the device has been
+// written; beside it the time from asking the
+// desktop (xdotool, swaymsg, busctl: their start is in it). Then the watcher thread's wake-ups
+// (voluntary context switches) over an idle minute without any focus change. Lines are read
+// from pipes as they come; nothing polls.
 //
 //   bench_focus_switch [changes] [idle-seconds]    (default 50 60)
 
-#include "profile/JsonFile.h"
+#include "support/KWinCompositor.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
 #include "support/XvfbDisplay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +53,92 @@ struct Desktop {
     const char* threadName; // the watcher thread's name
     std::map<std::string, std::string> variables;
     std::function<void(const std::string& appId)> focus;
+    // A program printing a line holding focusSpyLine at each focus change of the desktop; none:
+    // the request is the change.
+    std::vector<std::string> focusSpy;
+    std::string focusSpyLine;
 };
+
+// The lines a program prints, each with the time it came: its output file is a FIFO that a
+// thread of the bench reads as the program writes.
+class LineStream {
+public:
+    LineStream(const std::string& folder, const std::map<std::string, std::string>& variables,
+               std::vector<std::string> args, const std::string& name)
+    {
+        const std::string path = folder + "/" + name;
+        ::mkfifo(path.c_str(), 0600);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        m_run = std::make_unique<ProgramRun>(folder, variables, std::move(args), name);
+        ::fcntl(fd, F_SETFL, 0);
+        m_reader = std::thread([this, fd] { Read(fd); });
+    }
+    ~LineStream()
+    {
+        m_run.reset(); // the program ends, the pipe with it
+        m_reader.join();
+    }
+
+    // When the next line holding text came; nullopt when none came by the deadline.
+    std::optional<Clock::time_point> Next(const std::string& text, Clock::time_point deadline)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            while (!m_lines.empty()) {
+                auto [line, when] = m_lines.front();
+                m_lines.pop_front();
+                if (line.find(text) != std::string::npos)
+                    return when;
+            }
+            if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout && m_lines.empty())
+                return std::nullopt;
+        }
+    }
+    // Forgets the lines that came so far.
+    void Drain()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    void Read(int fd)
+    {
+        std::string partial;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) {
+            const auto when = Clock::now();
+            partial.append(chunk, static_cast<size_t>(got));
+            std::lock_guard lock(m_mutex);
+            for (size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1))
+                m_lines.emplace_back(partial.substr(0, end), when);
+            m_changed.notify_all();
+        }
+        ::close(fd);
+    }
+
+    std::unique_ptr<ProgramRun> m_run;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<std::string, Clock::time_point>> m_lines;
+};
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Report(const char* desktop, const char* what, std::vector<double> times, int missed)
+{
+    std::sort(times.begin(), times.end());
+    if (times.empty()) {
+        std::printf("%s: %s: no change reached the device (%d missed)\n", desktop, what, missed);
+        return;
+    }
+    std::printf("%s: %s, %zu changes: median %.1f ms, worst %.1f ms, %d missed\n", desktop, what, times.size(),
+                times[times.size() / 2], times.back(), missed);
+}
 
 class Rig {
 public:
@@ -67,12 +164,6 @@ public:
         ProgramRun run(dir.Path(), Environment(desktop), args, "run.txt");
         std::optional<int> status = run.WaitForEnd();
         return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-    }
-
-    std::string Selected()
-    {
-        Json::Value list = JsonFile().ReadJsonDocument(dir / "data/QV742-CORE/mouse/ProfileList.ini");
-        return list["profilelist"][list["profileselect"].asInt()]["profilename"].asString();
     }
 
     testsupport::TempFolder dir;
@@ -114,27 +205,40 @@ void Measure(Desktop desktop, int changes, int idleSeconds)
                                                        std::vector<std::string> {"tests/focus_client", id},
                                                        std::string(id) + ".txt"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    std::vector<double> times;
+    LineStream watch(rig.dir.Path(), rig.Environment(desktop), {"qv742-ctl", "watch", "--json"}, "watch.fifo");
+    std::unique_ptr<LineStream> spy;
+    if (!desktop.focusSpy.empty())
+        spy = std::make_unique<LineStream>(rig.dir.Path(), rig.Environment(desktop), desktop.focusSpy, "spy.fifo");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Either window may have the focus after they open: the sequence starts from the work window.
+    desktop.focus("qv742.bench.work");
+    watch.Next("\"name\":\"Profile1\"", Clock::now() + std::chrono::seconds(5));
+    std::vector<double> fromRequest;
+    std::vector<double> fromFocus;
     int missed = 0;
     for (int i = 0; i < changes; ++i) {
         const bool game = i % 2 == 0;
-        const std::string expected = game ? "Game" : "Profile1";
+        const std::string expected = std::string("\"name\":\"") + (game ? "Game" : "Profile1") + "\"";
+        watch.Drain();
+        if (spy)
+            spy->Drain();
         const auto start = Clock::now();
         desktop.focus(game ? "qv742.bench.game" : "qv742.bench.work");
-        while (rig.Selected() != expected && Clock::now() - start < std::chrono::seconds(5))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (rig.Selected() != expected)
+        const auto deadline = start + std::chrono::seconds(5);
+        const std::optional<Clock::time_point> written = watch.Next(expected, deadline);
+        const std::optional<Clock::time_point> focused =
+            spy ? spy->Next(desktop.focusSpyLine, written.value_or(deadline)) : std::optional<Clock::time_point>(start);
+        if (!written || !focused) {
             ++missed;
-        else
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            std::printf("%s: change %d to %s missed: the desktop's focus change %s, no profile written in 5 s\n",
+                        desktop.name, i, expected.c_str(), focused ? "came" : "did not come either");
+            continue;
+        }
+        fromRequest.push_back(Ms(*written - start));
+        fromFocus.push_back(Ms(*written - std::min(*focused, *written)));
     }
-    std::sort(times.begin(), times.end());
-    if (times.empty()) {
-        std::printf("%s: no change reached the profile (%d missed)\n", desktop.name, missed);
-        return;
-    }
-    std::printf("%s: focus request to profile written, %zu changes: median %.1f ms, worst %.1f ms, %d missed\n",
-                desktop.name, times.size(), times[times.size() / 2], times.back(), missed);
+    Report(desktop.name, "focus request to device written", fromRequest, missed);
+    Report(desktop.name, "desktop's focus change to device written", fromFocus, missed);
     const long before = VoluntarySwitches(program.Pid(), desktop.threadName);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     const long after = VoluntarySwitches(program.Pid(), desktop.threadName);
@@ -151,7 +255,9 @@ int main(int argc, char** argv)
     const int idle = argc > 2 ? std::atoi(argv[2]) : 60;
     {
         testsupport::XvfbDisplay xvfb;
-        Desktop x11 {"x11", "x11 focus", {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}, {}};
+        Desktop x11 {"x11", "x11 focus",
+                     {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}, {},
+                     {"xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW"}, "_NET_ACTIVE_WINDOW"};
         testsupport::TempFolder scratch;
         ProgramRun openbox(scratch.Path(), x11.variables, {"openbox"}, "openbox.txt");
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -180,6 +286,20 @@ int main(int argc, char** argv)
         };
         Measure(kwin, changes, idle);
     }
+    {
+        testsupport::KWinCompositor kwin;
+        const std::string bus = kwin.Running() ? kwin.BusAddress() : "";
+        Desktop real {"kwin", "desktop focus",
+                      {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", bus}, {"DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", "wayland"}},
+                      [&](const std::string& id) { kwin.Activate(id, "qv742.bench.", 2); },
+                      {"dbus-monitor", "--address", bus, "interface='org.qv742.Core.Focus'"},
+                      "member=WindowActivated"};
+        if (kwin.Running())
+            Measure(real, changes, idle);
+        else
+            std::printf("kwin: %s\n", kwin.Failure().c_str());
+    }
     testsupport::SwayCompositor sway;
     if (!sway.Running()) {
         std::printf("wlroots: %s\n", sway.Failure().c_str());
@@ -187,7 +307,8 @@ int main(int argc, char** argv)
     }
     Desktop wlroots {"wlroots", "wlroots focus",
                      {{"WAYLAND_DISPLAY", sway.Socket()}, {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}},
-                     [&](const std::string& id) { sway.Ipc("'[app_id=\"" + id + "\"] focus'"); }};
+                     [&](const std::string& id) { sway.Ipc("'[app_id=\"" + id + "\"] focus'"); },
+                     {"swaymsg", "-s", sway.IpcSocket(), "-m", "-r", "-t", "subscribe", "[\"window\"]"}, "\"focus\""};
     Measure(wlroots, changes, idle);
     return 0;
 }

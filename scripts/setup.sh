@@ -22,13 +22,28 @@ packages=(
   swh-plugins ladspa-sdk libspeexdsp-dev libopenal-data
 )
 
+# Installed without the packages they recommend: KWin's recommends bring a whole Plasma
+# desktop (some 660 packages); without them 128 packages, 30 MB, about 45 s here.
+lean_packages=(
+  kwin-wayland
+)
+
+is_missing() {
+  local status
+  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)
+  [[ "$status" != "install ok installed" ]]
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  if is_missing "$p"; then missing+=("$p"); fi
+done
+missing_lean=()
+for p in "${lean_packages[@]}"; do
+  if is_missing "$p"; then missing_lean+=("$p"); fi
 done
 
-if ((${#missing[@]} == 0)); then
+if ((${#missing[@]} == 0 && ${#missing_lean[@]} == 0)); then
   exit 0
 fi
 
@@ -36,6 +51,11 @@ sudo=""
 if [[ $(id -u) -ne 0 ]]; then
   sudo="sudo"
 fi
-echo "setup: installing ${missing[*]}"
+echo "setup: installing ${missing[*]} ${missing_lean[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+if ((${#missing_lean[@]} > 0)); then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing_lean[@]}"
+fi

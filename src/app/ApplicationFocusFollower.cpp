@@ -5,25 +5,23 @@
 #include "device/COrlithUSBDevice.h"
 #include "platform/CDeviceHook.h"
 #include "platform/DebugOutput.h"
+#include "platform/DesktopEntries.h"
 #include "platform/FocusWatcherFactory.h"
+#include "platform/IconLookup.h"
 #include "platform/ProcessNames.h"
 #include "toolkit/MessageQueue.h"
+#include "toolkit/UIHost.h"
 #include "ui/CDeviceProfileUI.h"
 
 #include <unistd.h>
 
-#include <chrono>
+#include <optional>
 #include <set>
 
 namespace {
 
-constexpr UINT kSettleTimer = 1;
-
-int64_t NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The icon size looked for: the list's 20-pixel icons, sharp up to 150 % scaling.
+constexpr int kIconPixels = 32;
 
 } // namespace
 
@@ -35,7 +33,7 @@ const std::vector<std::string>& ApplicationFocusFollower::OwnIdentifiers()
 
 ApplicationFocusFollower::ApplicationFocusFollower(CDeviceList& devices, platform::CDeviceHook& hook)
     : m_devices(devices), m_hook(hook), m_switcher(*this, static_cast<int>(::getpid()), OwnIdentifiers()),
-      m_self(std::make_shared<ApplicationFocusFollower*>(this))
+      m_reports(std::make_shared<LatestFocusReport>()), m_self(std::make_shared<ApplicationFocusFollower*>(this))
 {
 }
 
@@ -49,10 +47,14 @@ bool ApplicationFocusFollower::Start()
     if (m_watcher)
         return true;
     std::weak_ptr<ApplicationFocusFollower*> self = m_self;
-    m_watcher = platform::FocusWatcherFactory::Start([self](const platform::FocusedApplication& app) {
-        CMessageQueue::Instance().PostTask([self, app] {
-            if (auto follower = self.lock())
-                (*follower)->OnFocusReported(app);
+    std::shared_ptr<LatestFocusReport> reports = m_reports;
+    m_watcher = platform::FocusWatcherFactory::Start([self, reports](const platform::FocusedApplication& app) {
+        if (!reports->Put(app))
+            return; // the UI thread has not taken the last one yet: it takes this instead
+        CMessageQueue::Instance().PostTask([self, reports] {
+            std::optional<platform::FocusedApplication> latest = reports->Take();
+            if (auto follower = self.lock(); follower && latest)
+                (*follower)->OnFocusReported(*latest);
         });
     });
     return m_watcher != nullptr;
@@ -63,7 +65,6 @@ void ApplicationFocusFollower::Stop()
     if (m_watcher)
         m_watcher->Stop();
     m_watcher.reset();
-    CMessageQueue::Instance().KillTimers(this);
 }
 
 std::string ApplicationFocusFollower::BackendName() const
@@ -71,17 +72,28 @@ std::string ApplicationFocusFollower::BackendName() const
     return m_watcher ? m_watcher->Name() : "";
 }
 
-std::vector<platform::FocusedApplication> ApplicationFocusFollower::RunningApplications() const
+std::vector<ListedApplication> ApplicationFocusFollower::RunningApplications() const
 {
-    std::vector<platform::FocusedApplication> apps;
+    platform::DesktopEntries entries;
+    entries.Load();
+    const std::string theme = IconThemeName();
+    std::vector<ListedApplication> apps;
     std::set<std::string> seen;
-    auto add = [&](platform::FocusedApplication app) {
+    auto add = [&](const platform::FocusedApplication& app) {
         const std::string key = app.appId.empty() ? app.executable : app.appId;
-        if (key.empty() || !seen.insert(key).second || (!app.executable.empty() && seen.count(":" + app.executable)))
+        // A program's windows stand for its process; different windows of one program (a
+        // launcher's games, a browser's web apps) are different applications.
+        const bool windowShown = app.appId.empty() && seen.count(":" + app.executable);
+        if (key.empty() || windowShown || !seen.insert(key).second)
             return;
         if (!app.executable.empty())
             seen.insert(":" + app.executable);
-        apps.push_back(std::move(app));
+        ListedApplication listed {key, app.title, "", app.executable};
+        if (const platform::DesktopEntry* entry = entries.Match(app)) {
+            listed.name = entry->name.empty() ? listed.name : entry->name;
+            listed.icon = platform::IconLookup::Find(entry->icon, theme, kIconPixels);
+        }
+        apps.push_back(std::move(listed));
     };
     if (m_watcher) {
         for (const platform::FocusedApplication& app : m_watcher->KnownWindows())
@@ -100,19 +112,7 @@ void ApplicationFocusFollower::OnFocusReported(const platform::FocusedApplicatio
 {
     if (onFocus)
         onFocus(app);
-    Arm(m_switcher.OnFocus(app, NowMs()));
-}
-
-void ApplicationFocusFollower::OnTimer()
-{
-    CMessageQueue::Instance().KillTimer(this, kSettleTimer);
-    Arm(m_switcher.OnTimer(NowMs()));
-}
-
-void ApplicationFocusFollower::Arm(int delayMs)
-{
-    if (delayMs >= 0)
-        CMessageQueue::Instance().SetTimer(this, kSettleTimer, static_cast<UINT>(delayMs), [this] { OnTimer(); });
+    m_switcher.OnFocus(app);
 }
 
 std::vector<COrlithUSBDevice*> ApplicationFocusFollower::Pages() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/ApplicationProfileSwitcher.h"
+#include "app/LatestFocusReport.h"
 #include "platform/FocusWatcher.h"
+#include "ui/ListedApplication.h"
 
 #include <functional>
 #include <memory>
@@ -16,9 +18,9 @@ class CDeviceHook;
 }
 
 // Switches the device pages' profiles to the ones linked to the application in focus. The
-// desktop's focus watcher reports on its own thread; the report is carried to the UI thread,
-// where the switching rules run and a selection is made as the profile combo's settled choice
-// makes it: the list file, the page, the device.
+// desktop's focus watcher reports on its own thread; the latest report is carried to the UI
+// thread at once, where the switching rules run and a selection is made as the profile combo's
+// settled choice makes it: the list file, the page, the device.
 class ApplicationFocusFollower : public IProfileSwitchTarget {
 public:
     // The identifiers the program's own windows have on the desktop.
@@ -33,8 +35,8 @@ public:
     // The running backend's name ("x11", "wlroots"...); empty when none runs.
     std::string BackendName() const;
     // The applications the watcher has seen windows of, then the other programs the user runs
-    // (by their program's name), each once.
-    std::vector<platform::FocusedApplication> RunningApplications() const;
+    // (by their program's name), each once, named and drawn as their desktop entries say.
+    std::vector<ListedApplication> RunningApplications() const;
     const platform::FocusedApplication& Focused() const { return m_switcher.Focused(); }
 
     // On the UI thread: every focus change reported, and every profile switched by focus.
@@ -52,13 +54,12 @@ private:
     std::vector<COrlithUSBDevice*> Pages() const;
     CDeviceProfileUI* PanelAt(size_t family) const;
     void OnFocusReported(const platform::FocusedApplication& app);
-    void OnTimer();
-    void Arm(int delayMs);
 
     CDeviceList& m_devices;
     platform::CDeviceHook& m_hook;
     ApplicationProfileSwitcher m_switcher;
     std::unique_ptr<platform::IFocusWatcher> m_watcher;
+    std::shared_ptr<LatestFocusReport> m_reports;
     // Reports queued for the UI thread find the follower through this, and nothing once it is gone.
     std::shared_ptr<ApplicationFocusFollower*> m_self;
 };

@@ -4,12 +4,13 @@
 // user (questions, notices, file dialogs), call the selected device's panel, and hand the
 // chosen profile to the device, showing what the device reports.
 
-#include "platform/FocusWatcher.h"
 #include "toolkit/UIDefs.h"
+#include "ui/ListedApplication.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDeviceProfileUI;
 class COrlithUSBDevice;
@@ -61,7 +62,7 @@ public:
     std::function<void()> onReset;
     // The running applications a profile may be linked to, and whether the desktop reports
     // the focused one; asked when the panel's menu opens.
-    std::function<std::vector<platform::FocusedApplication>()> runningApplications;
+    std::function<std::vector<ListedApplication>()> runningApplications;
     std::function<bool()> followingFocus;
     void SetDialogs(std::unique_ptr<IProfileDialogs> dialogs) { m_dialogs = std::move(dialogs); }
     // The dialogs every panel command of the window talks to the user with.

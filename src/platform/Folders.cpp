@@ -63,6 +63,23 @@ std::string Folders::UserStateFolder()
     return XdgFolder("XDG_STATE_HOME", "/.local/state") + "/" + kProductFolder;
 }
 
+std::vector<std::string> Folders::DataSearchFolders()
+{
+    std::vector<std::string> folders {XdgFolder("XDG_DATA_HOME", "/.local/share")};
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::string list = value && *value ? value : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = std::min(list.find(':', start), list.size());
+        std::string folder = list.substr(start, end - start);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (!folder.empty() && folder.front() == '/' && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
 std::string Folders::RuntimeFolder()
 {
     const char* value = std::getenv("XDG_RUNTIME_DIR");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ public:
     // $XDG_STATE_HOME (default ~/.local/state) + "/QV742-CORE": state kept between runs that is
     // not the user's own data (the memory of the simulated devices).
     static std::string UserStateFolder();
+    // The folders shared data is looked up in, most important first: $XDG_DATA_HOME, then each
+    // absolute folder of $XDG_DATA_DIRS (default /usr/local/share and /usr/share).
+    static std::vector<std::string> DataSearchFolders();
     // $XDG_RUNTIME_DIR + "/QV742-CORE", or a per-user folder under /tmp when unset.
     static std::string RuntimeFolder();
     // The folder holding "skin", "DefaultData", "Font", "SDK" and "Update": the executable's own

@@ -140,8 +140,9 @@ public:
     }
 
 protected:
-    // The row's text in the owner's row font, colours and padding (defaultPadding without owner).
-    void PaintRowText(HDC hDC, RECT defaultPadding, UINT style)
+    // The row's text in the owner's row font, colours and padding (defaultPadding without owner),
+    // indent pixels further right (past a row's icon).
+    void PaintRowText(HDC hDC, RECT defaultPadding, UINT style, int indent = 0)
     {
         CDuiString text = this->GetText();
         if (text.empty() || !this->m_pManager)
@@ -149,6 +150,7 @@ protected:
         TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
         CDuiRect rc(this->m_rcItem);
         rc.Deflate(this->Scale(info ? info->rcTextPadding : defaultPadding));
+        rc.left += indent;
         DWORD color = RowTextColor();
         if (!color)
             color = this->m_pManager->GetDefaultFontColor();

@@ -64,6 +64,11 @@ bool SaveFileDialog(const std::string& filterDescription, const std::string& fil
     return RunDialog(true, filterDescription, filterPattern, owner, path);
 }
 
+std::string IconThemeName()
+{
+    return g_host ? g_host->IconThemeName() : std::string();
+}
+
 void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)
 {
     if (g_host)

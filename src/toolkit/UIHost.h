@@ -122,6 +122,8 @@ public:
     // Text asking for face is drawn with the first of families that has the glyph; hosts that
     // draw no text ignore this.
     virtual void SubstituteFontFace(const std::string& /*face*/, const std::vector<std::string>& /*families*/) {}
+    // The name of the icon theme the desktop uses ("breeze", "Adwaita"); empty when it names none.
+    virtual std::string IconThemeName() { return {}; }
     // onMouse receives WM_LBUTTONUP, WM_RBUTTONUP or WM_LBUTTONDBLCLK.
     virtual std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) = 0;
     // The indicator window; null where a window cannot place itself (Wayland), and the program
@@ -150,5 +152,7 @@ bool OpenFileDialog(const std::string& filterDescription, const std::string& fil
                     std::string& path);
 bool SaveFileDialog(const std::string& filterDescription, const std::string& filterPattern, HWND owner,
                     std::string& path);
+// The desktop's icon theme name; empty when it names none.
+std::string IconThemeName();
 // Draws text asking for face with the first of families that has the glyph.
 void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families);

@@ -127,19 +127,18 @@ void CDeviceProfileUI::SetFollowing(bool following)
     ShowLinks();
 }
 
-void CDeviceProfileUI::ShowApplications(const std::vector<platform::FocusedApplication>& apps)
+void CDeviceProfileUI::ShowApplications(const std::vector<ListedApplication>& apps)
 {
     auto* combo = static_cast<CComboUI*>(FindInPanel("device_app_combo"));
     if (!combo)
         return;
     combo->RemoveAll();
-    for (const platform::FocusedApplication& app : apps) {
-        const std::string id = app.appId.empty() ? app.executable : app.appId;
-        const std::string name = app.title.empty() ? id : app.title;
+    for (const ListedApplication& app : apps) {
         auto* item = new CListLabelElementUI;
-        item->SetUserText(name == id ? id : name + " (" + id + ")");
-        item->SetUserData(id);
-        item->SetUserToolTip(app.executable.empty() ? id : app.executable);
+        item->SetUserText(app.name.empty() || app.name == app.id ? app.id : app.name + " (" + app.id + ")");
+        item->SetUserData(app.id);
+        item->SetUserToolTip(app.executable.empty() ? app.id : app.executable);
+        item->SetIcon(app.icon);
         item->SetFixedHeight(kItemHeight);
         combo->Add(item);
     }

@@ -9,11 +9,12 @@
 // Index: setup (SetKind, SetFolders, Init) · selection · the name edit and the menu ·
 // profile operations · function tabs.
 
-#include "platform/FocusWatcher.h"
 #include "profile/ProfileLibrary.h"
+#include "ui/ListedApplication.h"
 #include "toolkit/HorizontalLayoutUI.h"
 
 #include <string>
+#include <vector>
 
 class CComboUI;
 class COptionUI;
@@ -73,9 +74,9 @@ public:
     // Applications. Whether the desktop reports the focused application; without it the links
     // line says so instead of listing the selected profile's links.
     void SetFollowing(bool following);
-    // Fills "device_app_combo" with running applications: "name (identifier)", the identifier
-    // as user data, the program as tool tip.
-    void ShowApplications(const std::vector<platform::FocusedApplication>& apps);
+    // Fills "device_app_combo" with running applications: the icon, "name (identifier)", the
+    // identifier as user data, the program as tool tip.
+    void ShowApplications(const std::vector<ListedApplication>& apps);
     // The identifier typed in "device_app_edit", else the chosen running application's.
     std::string ChosenApplication() const;
     // Link or unlink the chosen application with the selected profile, or make the selected

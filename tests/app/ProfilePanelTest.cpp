@@ -9,6 +9,7 @@
 #include "profile/ProfileListFile.h"
 #include "support/FolderSnapshot.h"
 #include "toolkit/ComboUI.h"
+#include "toolkit/ListLabelElementUI.h"
 #include "toolkit/headless/SyntheticInput.h"
 #include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageText.h"
@@ -347,11 +348,7 @@ TEST_F(ProfilePanel, TheMenuLinksTypedOrChosenApplicationsAndShowsTheLinks)
         << "without a focus watcher the line says so";
 
     window->Profiles().runningApplications = [] {
-        platform::FocusedApplication app;
-        app.appId = "org.example.Game";
-        app.title = "Game";
-        app.executable = "game-bin";
-        return std::vector<platform::FocusedApplication> {app};
+        return std::vector<ListedApplication> {{"org.example.Game", "Game", "/usr/share/icons/game.png", "game-bin"}};
     };
     window->Profiles().followingFocus = [] { return true; };
     synthetic::Click(InPanel("profile_fun_spread_btn"));
@@ -360,6 +357,10 @@ TEST_F(ProfilePanel, TheMenuLinksTypedOrChosenApplicationsAndShowsTheLinks)
     auto* apps = static_cast<CComboUI*>(InPanel("device_app_combo")->GetInterface("Combo"));
     ASSERT_EQ(apps->GetCount(), 1);
     EXPECT_EQ(std::string(apps->GetItemAt(0)->GetText()), "Game (org.example.Game)");
+    auto* row = static_cast<CListLabelElementUI*>(apps->GetItemAt(0)->GetInterface("ListLabelElement"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetIcon(), "/usr/share/icons/game.png");
+    EXPECT_EQ(std::string(row->GetToolTip()), "game-bin");
     apps->SelectItem(0, false, false);
     Click("device_app_link_btn");
     InPanel("device_app_edit")->SetText("mpv");

@@ -2,6 +2,8 @@
 // argument, answers KWin's scripting calls and GNOME Shell's extension query (printing each to
 // its output), and on the test's Activate(appId, instance, pid, title) makes the call the KWin
 // script or the shell extension would make to the program, from the desktop's own connection.
+// As KWin, a new process knows no script: it reports focus only once the program has loaded
+// and run its script in this process.
 
 #include <systemd/sd-bus.h>
 
@@ -11,6 +13,8 @@
 namespace {
 
 sd_bus* g_bus = nullptr;
+bool g_isKWin = false;
+bool g_scriptRunning = false;
 
 int LoadScript(sd_bus_message* message, void*, sd_bus_error*)
 {
@@ -26,12 +30,14 @@ int UnloadScript(sd_bus_message* message, void*, sd_bus_error*)
     const char* name = nullptr;
     sd_bus_message_read(message, "s", &name);
     std::printf("unloadScript %s\n", name);
+    g_scriptRunning = false;
     return sd_bus_reply_method_return(message, "b", 1);
 }
 
 int RunScript(sd_bus_message* message, void*, sd_bus_error*)
 {
     std::printf("run %s\n", sd_bus_message_get_path(message));
+    g_scriptRunning = true;
     return sd_bus_reply_method_return(message, "");
 }
 
@@ -47,6 +53,10 @@ int Activate(sd_bus_message* message, void*, sd_bus_error*)
 {
     const char* fields[4] = {};
     sd_bus_message_read(message, "ssss", &fields[0], &fields[1], &fields[2], &fields[3]);
+    if (g_isKWin && !g_scriptRunning) {
+        std::printf("WindowActivated %s: no script running\n", fields[0]);
+        return sd_bus_reply_method_return(message, "b", 0);
+    }
     sd_bus_error error = SD_BUS_ERROR_NULL;
     int result = sd_bus_call_method(g_bus, "org.qv742.Core", "/org/qv742/Core/Focus", "org.qv742.Core.Focus",
                                     "WindowActivated", &error, nullptr, "ssss", fields[0], fields[1], fields[2], fields[3]);
@@ -84,6 +94,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc != 2 || sd_bus_open_user(&g_bus) < 0)
         return 2;
+    g_isKWin = std::string(argv[1]) == "org.kde.KWin";
     sd_bus_add_object_vtable(g_bus, nullptr, "/Scripting", "org.kde.kwin.Scripting", kScripting, nullptr);
     sd_bus_add_object_vtable(g_bus, nullptr, "/Scripting/Script0", "org.kde.kwin.Script", kScript, nullptr);
     sd_bus_add_object_vtable(g_bus, nullptr, "/org/gnome/Shell", "org.gnome.Shell.Extensions", kExtensions, nullptr);

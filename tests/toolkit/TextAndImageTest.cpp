@@ -2,7 +2,11 @@
 
 #include "toolkit/DrawInfo.h"
 #include "toolkit/LabelUI.h"
+#include "toolkit/ListLabelElementUI.h"
+#include "toolkit/ListUI.h"
 #include "toolkit/headless/RecordingPainter.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -155,6 +159,45 @@ TEST_F(ImageTest, DrawStringsResolveBelowTheSkinOrAbsoluteAndScaleTheirDest)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->nX, 40);
     EXPECT_EQ(info->nY, 20);
+    CPaintManagerUI::SetAllDPI(96);
+    window->DestroyWindow();
+}
+
+TEST_F(ImageTest, ListRowsDrawTheirIconBeforeTheTextAtEveryScale)
+{
+    testsupport::TempFolder icons;
+    testsupport::WriteFileBytes(icons / "app.png", PngHeader(48, 48));
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="root">
+        <List name="list" itemheight="30" height="200"/>
+    </VerticalLayout></Window>)");
+    auto* list = static_cast<CListUI*>(window->Find("list")->GetInterface("List"));
+    CListLabelElementUI* rows[3];
+    for (CListLabelElementUI*& row : rows) {
+        row = new CListLabelElementUI;
+        row->SetUserText("Game");
+        row->SetFixedHeight(30);
+        list->Add(row);
+    }
+    rows[0]->SetIcon(icons / "app.png");
+    rows[2]->SetIcon(icons / "missing.png");
+    for (int dpi : {96, 144}) {
+        CPaintManagerUI::SetAllDPI(dpi);
+        host.RunPending();
+        CRecordingPainter painter;
+        window->GetPaintManager().Paint(&painter, window->GetClientRect());
+        const auto images = painter.Of(CRecordingPainter::Op::Image);
+        const auto texts = painter.Of(CRecordingPainter::Op::Text);
+        ASSERT_EQ(images.size(), 1u) << "only the row with a picture shows one, at " << dpi;
+        ASSERT_EQ(texts.size(), 3u);
+        const RECT row = rows[0]->GetPos();
+        const RECT& icon = images[0].rc;
+        EXPECT_EQ(icon.right - icon.left, 20 * dpi / 96) << "a 48-pixel picture drawn at the row's icon size";
+        EXPECT_EQ(icon.bottom - icon.top, icon.right - icon.left);
+        EXPECT_LE(std::abs((icon.top - row.top) - (row.bottom - icon.bottom)), 1) << "centred in the row";
+        EXPECT_GT(texts[0].rc.left, icon.right) << "the text starts past the icon";
+        EXPECT_EQ(texts[1].rc.left, texts[2].rc.left) << "a missing picture leaves the text where a row without one has it";
+        EXPECT_LT(texts[1].rc.left, texts[0].rc.left);
+    }
     CPaintManagerUI::SetAllDPI(96);
     window->DestroyWindow();
 }

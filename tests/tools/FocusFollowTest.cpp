@@ -1,13 +1,15 @@
 // The program following the desktop's focus with linked profiles, on real desktops started by
 // each test: X11 (Xvfb with Openbox) and a wlroots compositor (Sway, headless). Two windows with
 // known application identifiers take the focus in turn; the mouse's profile list file and the
-// simulated mouse's memory must follow. KWin and GNOME Shell are stood in for on a private
-// session bus by a program that makes the calls their script and extension make.
+// simulated mouse's memory must follow, also after the window manager or shell restarts. KWin
+// and GNOME Shell are stood in for on a private session bus by a program that makes the calls
+// their script and extension make.
 
 #include "profile/JsonFile.h"
 #include "sim/SimulatedDevices.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
+#include "support/KWinCompositor.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
 #include "support/XvfbDisplay.h"
@@ -163,11 +165,15 @@ protected:
         program.reset();
     }
 
-    // The game window, the work window and the game again take the focus through focusOn; then
-    // the program ends and the watch must have seen it all.
-    void ExpectFollowsBackAndForth(const std::function<std::function<void()>(const std::string&)>& focusOn)
+    // The game window, the work window and the game again take the focus through focusOn, with
+    // restartDesktop (when given) run after the first; then the program ends and the watch must
+    // have seen it all.
+    void ExpectFollowsBackAndForth(const std::function<std::function<void()>(const std::string&)>& focusOn,
+                                   const std::function<void()>& restartDesktop = {})
     {
         ExpectFollows(focusOn("qv742.test.game"), "Game", 800);
+        if (restartDesktop)
+            restartDesktop();
         ExpectFollows(focusOn("qv742.test.work"), "Profile1", 1600);
         ExpectFollows(focusOn("qv742.test.game"), "Game", 800);
         StopAll();
@@ -181,10 +187,23 @@ protected:
         ASSERT_TRUE(bus->Ready());
         desktop = {{"DBUS_SESSION_BUS_ADDRESS", bus->Address()}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""},
                    {"QT_QPA_PLATFORM", "offscreen"}};
+        RunFakeShell(shellName);
+    }
+
+    void RunFakeShell(const std::string& shellName)
+    {
         shell = std::make_unique<ProgramRun>(dir.Path(), Environment(),
                                              std::vector<std::string> {"tests/fake_desktop_shell", shellName},
-                                             "shell.txt");
+                                             "shell-" + std::to_string(++shellStarts) + ".txt");
         ASSERT_TRUE(WaitFor([&] { return shell->Output().find("ready") != std::string::npos; })) << shell->Output();
+    }
+
+    // The shell ends and a new one takes its name, as when the user restarts the desktop shell.
+    void RestartFakeShell(const std::string& shellName)
+    {
+        ::kill(shell->Pid(), SIGTERM);
+        shell->WaitForEnd();
+        RunFakeShell(shellName);
     }
 
     // busctl's output of a method call on the session bus.
@@ -226,6 +245,7 @@ protected:
             return StopAll();
         StartWatching();
         ExpectFollows(ShellActivates(shellName, "qv742.test.game"), "Game", 800);
+        RestartFakeShell(shellName);
         ExpectFollows(ShellActivates(shellName, "qv742.test.work"), "Profile1", 1600);
         ExpectRefused(shellName);
         ExpectFollows(ShellActivates(shellName, "qv742.test.game"), "Game", 800);
@@ -236,6 +256,7 @@ protected:
     testsupport::TempFolder dir;
     std::unique_ptr<testsupport::PrivateBus> bus;
     std::unique_ptr<ProgramRun> shell;
+    int shellStarts = 0;
     std::map<std::string, std::string> desktop;
     std::unique_ptr<ProgramRun> program;
     std::vector<std::unique_ptr<ProgramRun>> windows;
@@ -247,13 +268,16 @@ TEST_F(FocusFollow, X11WithOpenbox)
     testsupport::XvfbDisplay xvfb;
     ASSERT_FALSE(xvfb.Name().empty());
     desktop = {{"DISPLAY", xvfb.Name()}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}};
-    ProgramRun openbox(dir.Path(), Environment(), {"openbox"}, "openbox.txt");
-    std::string output;
-    ASSERT_TRUE(WaitFor([&] {
-        ProgramRun probe(dir.Path(), Environment(), {"xprop", "-root", "_NET_SUPPORTED"}, "xprop.txt");
-        probe.WaitForEnd();
-        return probe.Output().find("_NET_ACTIVE_WINDOW") != std::string::npos;
-    })) << openbox.Output();
+    auto openbox = std::make_unique<ProgramRun>(dir.Path(), Environment(), std::vector<std::string> {"openbox"},
+                                                "openbox.txt");
+    auto managed = [&] {
+        return WaitFor([&] {
+            ProgramRun probe(dir.Path(), Environment(), {"xprop", "-root", "_NET_SUPPORTED"}, "xprop.txt");
+            probe.WaitForEnd();
+            return probe.Output().find("_NET_ACTIVE_WINDOW") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(managed()) << openbox->Output();
     StartProgram("x11");
     if (HasFatalFailure())
         return StopAll();
@@ -272,7 +296,15 @@ TEST_F(FocusFollow, X11WithOpenbox)
             run.WaitForEnd();
         };
     };
-    ExpectFollowsBackAndForth(activate);
+    // The window manager ends and another takes the screen: the windows stay, focus goes on.
+    auto restartWindowManager = [&] {
+        ::kill(openbox->Pid(), SIGTERM);
+        openbox->WaitForEnd();
+        openbox = std::make_unique<ProgramRun>(dir.Path(), Environment(), std::vector<std::string> {"openbox"},
+                                               "openbox-again.txt");
+        EXPECT_TRUE(managed()) << openbox->Output();
+    };
+    ExpectFollowsBackAndForth(activate, restartWindowManager);
 }
 
 TEST_F(FocusFollow, SwayHeadless)
@@ -293,9 +325,27 @@ TEST_F(FocusFollow, SwayHeadless)
     ExpectFollowsBackAndForth(focus);
 }
 
+TEST_F(FocusFollow, KWinWaylandVirtual)
+{
+    testsupport::KWinCompositor kwin;
+    if (!kwin.Running())
+        GTEST_SKIP() << kwin.Failure();
+    desktop = {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", kwin.BusAddress()}, {"DISPLAY", ""},
+               {"QT_QPA_PLATFORM", "wayland"}};
+    StartProgram("kwin");
+    if (HasFatalFailure())
+        return StopAll();
+    OpenWindows();
+    auto activate = [&](const std::string& id) {
+        return [&kwin, id] { WaitFor([&] { return kwin.Activate(id, "qv742.test.", 2); }); };
+    };
+    ExpectFollowsBackAndForth(activate);
+}
+
 TEST_F(FocusFollow, KWinScriptOnSessionBus)
 {
     FollowFakeShell("org.kde.KWin", "kwin");
+    // What the restarted shell was asked: the script again, then its end.
     const std::string calls = shell ? shell->Output() : "";
     for (const std::string line : {"loadScript " + (fs::path(QV742_TEST_BINARY_DIR) / "kwin/qv742-focus.js").string() +
                                        " qv742-focus",

@@ -46,6 +46,11 @@ int OnMethodCall(sd_bus_message* message, void* userdata, sd_bus_error*)
     return static_cast<DesktopFocusReceiver*>(userdata)->OnWindowActivated(message);
 }
 
+int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    return static_cast<DesktopFocusReceiver*>(userdata)->OnOwnerChanged(message);
+}
+
 const sd_bus_vtable kFocusVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("WindowActivated", "ssss", "", OnMethodCall, 0),
@@ -90,6 +95,15 @@ bool DesktopFocusReceiver::Open(const char* desktopName, IFocusWatcher::Handler 
         return false;
     }
     sd_bus_set_method_call_timeout(m_bus, kCallTimeoutUsec);
+    // Followed before the owner is asked, so that a restart in between is not missed.
+    m_desktopName = desktopName;
+    const std::string match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                                          "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
+                              desktopName + "'";
+    if (sd_bus_add_match(m_bus, &m_ownerMatch, match.c_str(), OnNameOwnerChanged, this) < 0) {
+        Close();
+        return false;
+    }
     m_desktopOwner = OwnerOf(m_bus, desktopName);
     if (m_desktopOwner.empty() || sd_bus_request_name(m_bus, kBusName, 0) < 0 ||
         sd_bus_add_object_vtable(m_bus, &m_object, kObjectPath, kInterface, kFocusVtable, this) < 0) {
@@ -102,9 +116,27 @@ bool DesktopFocusReceiver::Open(const char* desktopName, IFocusWatcher::Handler 
     return true;
 }
 
-bool DesktopFocusReceiver::Listen()
+bool DesktopFocusReceiver::Listen(std::function<void()> onShellBack)
 {
+    m_onShellBack = std::move(onShellBack);
     return m_bus && m_thread.Start([this](Event& stop) { Run(stop); });
+}
+
+int DesktopFocusReceiver::OnOwnerChanged(sd_bus_message* message)
+{
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    // Only the bus itself sends this signal; the match names its sender.
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || m_desktopName != name)
+        return 0;
+    m_desktopOwner = newOwner;
+    if (!m_desktopOwner.empty()) {
+        DebugOutput("focus: " + m_desktopName + " is back on the session bus\n");
+        if (m_onShellBack)
+            m_onShellBack();
+    }
+    return 0;
 }
 
 int DesktopFocusReceiver::OnWindowActivated(sd_bus_message* message)
@@ -149,9 +181,11 @@ void DesktopFocusReceiver::Close()
     if (!m_bus)
         return;
     m_object = sd_bus_slot_unref(m_object);
+    m_ownerMatch = sd_bus_slot_unref(m_ownerMatch);
     sd_bus_release_name(m_bus, kBusName);
     m_bus = sd_bus_flush_close_unref(m_bus);
     m_desktopOwner.clear();
+    m_onShellBack = nullptr;
 }
 
 } // namespace platform

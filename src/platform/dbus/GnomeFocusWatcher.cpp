@@ -49,7 +49,11 @@ bool GnomeFocusWatcher::Start(Handler onFocus)
         m_receiver.Close();
         return false;
     }
-    return m_receiver.Listen();
+    // A restarted shell enables its extensions again, and the extension reports the focus.
+    return m_receiver.Listen([this] {
+        if (!ExtensionEnabled())
+            DebugOutput(std::string("focus: the restarted GNOME Shell has not enabled ") + kExtensionUuid + "\n");
+    });
 }
 
 bool GnomeFocusWatcher::ExtensionEnabled()

@@ -19,11 +19,16 @@ KWinFocusWatcher::~KWinFocusWatcher()
 
 bool KWinFocusWatcher::Start(Handler onFocus)
 {
-    const std::string script = Folders::ProgramFolder() + "/kwin/" + kScriptName + ".js";
-    if (m_loaded || !Folders::FileExists(script) || !m_receiver.Open(kKWin, std::move(onFocus)))
+    m_script = Folders::ProgramFolder() + "/kwin/" + kScriptName + ".js";
+    if (m_loaded || !Folders::FileExists(m_script) || !m_receiver.Open(kKWin, std::move(onFocus)))
         return false;
-    if (!LoadScript(script) || !m_receiver.Listen()) {
-        DebugOutput("focus: KWin did not run the focus script " + script);
+    // A restarted KWin has forgotten the script: it is loaded into the new one.
+    auto reload = [this] {
+        if (!LoadScript(m_script))
+            DebugOutput("focus: the restarted KWin did not run the focus script " + m_script + "\n");
+    };
+    if (!LoadScript(m_script) || !m_receiver.Listen(reload)) {
+        DebugOutput("focus: KWin did not run the focus script " + m_script);
         Stop();
         return false;
     }

@@ -9,7 +9,8 @@ namespace platform {
 
 // Follows the focus under KDE Plasma: loads the program's KWin script ("kwin/qv742-focus.js" in
 // the program folder) through org.kde.kwin.Scripting; the script calls the program's
-// DesktopFocusReceiver at every window activation. Stop unloads the script.
+// DesktopFocusReceiver at every window activation. A KWin that restarts gets the script again.
+// Stop unloads the script.
 class KWinFocusWatcher : public IFocusWatcher {
 public:
     static constexpr const char* kScriptName = "qv742-focus";
@@ -25,6 +26,7 @@ private:
     void UnloadScript();
 
     DesktopFocusReceiver m_receiver;
+    std::string m_script;
     bool m_loaded = false;
 };
 

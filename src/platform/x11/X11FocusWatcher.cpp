@@ -84,6 +84,10 @@ bool X11FocusWatcher::Start(Handler onFocus)
         Stop();
         return false;
     }
+    // Asked once: each would be a round trip to the server at every focus change.
+    m_pidAtom = Atom("_NET_WM_PID");
+    m_titleAtom = Atom("_NET_WM_NAME");
+    m_utf8Atom = Atom("UTF8_STRING");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
@@ -107,18 +111,27 @@ void X11FocusWatcher::Run(Event& stop)
     ReportActive();
     const int fd = xcb_get_file_descriptor(m_connection);
     while (!stop.Wait(0) && !xcb_connection_has_error(m_connection)) {
-        bool changed = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                changed |= notify->window == m_root && notify->atom == m_activeAtom;
-            }
-            std::free(event);
-        }
-        if (changed)
+        // The replies read while a window is described can bring events into xcb's queue, where
+        // no readable socket would announce them: the queue is looked at again before sleeping.
+        if (TakeActiveWindowChange()) {
             ReportActive();
+            continue;
+        }
         m_waiter.Wait({fd});
     }
+}
+
+bool X11FocusWatcher::TakeActiveWindowChange()
+{
+    bool changed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            changed |= notify->window == m_root && notify->atom == m_activeAtom;
+        }
+        std::free(event);
+    }
+    return changed;
 }
 
 uint32_t X11FocusWatcher::WindowProperty(uint32_t window, uint32_t property) const
@@ -135,10 +148,10 @@ FocusedApplication X11FocusWatcher::Describe(uint32_t window) const
     if (auto klass = ReadProperty(m_connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING))
         SplitClass(static_cast<const char*>(xcb_get_property_value(klass.get())),
                    xcb_get_property_value_length(klass.get()), app.instance, app.appId);
-    auto pid = ReadProperty(m_connection, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    auto pid = ReadProperty(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL);
     if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
         app.pid = static_cast<int>(*static_cast<const uint32_t*>(xcb_get_property_value(pid.get())));
-    auto title = ReadProperty(m_connection, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
+    auto title = ReadProperty(m_connection, window, m_titleAtom, m_utf8Atom);
     if (title)
         app.title.assign(static_cast<const char*>(xcb_get_property_value(title.get())),
                          static_cast<size_t>(xcb_get_property_value_length(title.get())));

@@ -24,6 +24,8 @@ public:
 
 private:
     void Run(Event& stop);
+    // Reads the events that have come; true when the active window changed among them.
+    bool TakeActiveWindowChange();
     uint32_t Atom(const char* name) const;
     bool Supported(uint32_t atom) const;
     // The window a window property names, 0 when none.
@@ -34,6 +36,9 @@ private:
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
     uint32_t m_activeAtom = 0;
+    uint32_t m_pidAtom = 0;
+    uint32_t m_titleAtom = 0;
+    uint32_t m_utf8Atom = 0;
     uint32_t m_lastActive = 0;
     Handler m_onFocus;
     ReadinessWaiter m_waiter;

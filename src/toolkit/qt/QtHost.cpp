@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -227,6 +228,12 @@ POINT CQtHost::CursorPos()
 bool CQtHost::AddFontFile(const std::string& path)
 {
     return QFontDatabase::addApplicationFont(QString::fromStdString(path)) != -1;
+}
+
+std::string CQtHost::IconThemeName()
+{
+    // Qt asks the desktop's platform theme (Plasma's, GNOME's settings) for the name.
+    return QIcon::themeName().toStdString();
 }
 
 void CQtHost::SubstituteFontFace(const std::string& face, const std::vector<std::string>& families)

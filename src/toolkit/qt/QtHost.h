@@ -44,6 +44,7 @@ public:
     POINT ScreenPointFromDevicePixels(POINT devicePoint) override;
     bool AddFontFile(const std::string& path) override;
     void SubstituteFontFace(const std::string& face, const std::vector<std::string>& families) override;
+    std::string IconThemeName() override;
     std::unique_ptr<ITrayIconImpl> CreateTrayIcon(std::function<void(UINT mouseMessage)> onMouse) override;
     std::unique_ptr<IIndicatorWindowImpl> CreateIndicatorWindow() override;
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
