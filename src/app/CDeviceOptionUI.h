@@ -66,6 +66,8 @@ private:
     void OnTimer(UINT id);
     void OnConnectTimer();
     void OnLinkWatchTimer();
+    // IsReceiverLinked, and while the product is away its reports are awaited (SetAwaitingLink).
+    bool TestLink(COrlithUSBDevice& device);
     void Arm(UINT id, UINT elapseMs);
     void Stop(UINT id);
 

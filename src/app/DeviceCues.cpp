@@ -97,10 +97,10 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
     m_indicator->OnStageChanged(effect.dpiStage, dpi, colour);
 }
 
-void DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
+bool DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
 {
     if (!device || !device->HasPowerTile())
-        return;
+        return false;
     BatteryReading reading;
     if (!read && OutOfRange(*device))
         reading.state = BatteryState::OutOfRange;
@@ -111,6 +111,8 @@ void DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
         reading.charging = tile->ChargeState() == kChargeStateCharging;
     }
     Feed(*device, reading);
+    const BatteryWatch::Product* product = m_battery.Find(device->FamilyName());
+    return product && product->awaitsSecond;
 }
 
 void DeviceCues::OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices)

@@ -40,8 +40,13 @@ public:
     static COrlithUSBDevice* Known(const std::vector<COrlithUSBDevice*>& devices, LPARAM value);
     // A mouse's change notice (kMsgMouseNotice), after its page took it.
     void OnMouseNotice(COrlithUSBDevice* device, uint16_t code);
-    // A power report (read true) or a read that got no answer, of one device.
-    void OnPowerRead(COrlithUSBDevice* device, bool read);
+    // A first level after none counts only with a second reading; that one is due this soon, so
+    // that a product back in range or awake shows its mark again at once.
+    static constexpr unsigned kSecondReadingMs = 300;
+
+    // A power report (read true) or a read that got no answer, of one device. True when the
+    // device's next reading is due in kSecondReadingMs rather than at its next poll.
+    bool OnPowerRead(COrlithUSBDevice* device, bool read);
     // A product went out of range or came back, or left: the tray follows.
     void OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices);
     // The tray's tool tip and mark again (language changed, icon made anew).
