@@ -2,7 +2,9 @@
 
 #include "app/CMpDevicePowerUI.h"
 #include "app/NotificationIndicator.h"
+#include "app/ProfileCommands.h"
 #include "device/mouse/COrlithMouseDevice.h"
+#include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 #include "toolkit/TrayIcon.h"
@@ -81,7 +83,7 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
         if (onProfileChanged)
             onProfileChanged(*device, profile);
         if (m_indicator)
-            m_indicator->OnProfileChanged(profile);
+            m_indicator->OnProfileChanged(profile, ProfileName(*device, profile));
         return;
     }
     const std::vector<DpiStage> stages = mouse->Profile().GetDpiStages();
@@ -95,6 +97,13 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
         return;
     const uint32_t colour = (uint32_t{stage.red} << 16) | (uint32_t{stage.green} << 8) | stage.blue;
     m_indicator->OnStageChanged(effect.dpiStage, dpi, colour);
+}
+
+std::string DeviceCues::ProfileName(COrlithUSBDevice& device, int profile)
+{
+    const CDeviceProfileUI* panel = ProfileCommands::PanelOf(&device);
+    const std::vector<std::string> names = panel ? panel->ProfileNames() : std::vector<std::string>();
+    return profile >= 0 && profile < static_cast<int>(names.size()) ? names[static_cast<size_t>(profile)] : std::string();
 }
 
 bool DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)

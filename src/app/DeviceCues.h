@@ -64,6 +64,8 @@ public:
 private:
     std::string Text(const std::string& key) const;
     std::string TrayLine(const BatteryWatch::Product& product) const;
+    // The name the family's profile list gives the device's profile number; empty past its end.
+    static std::string ProfileName(COrlithUSBDevice& device, int profile);
     void Feed(COrlithUSBDevice& device, const BatteryReading& reading);
     // Reached through its receiver, which no longer hears it (switched off or out of range).
     static bool OutOfRange(COrlithUSBDevice& device);

@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 
 #include "app/DeviceCues.h"
+#include "app/ProfileCommands.h"
 #include "device/mouse/COrlithMouseDevice.h"
 #include "support/FakeBusService.h"
 #include "support/PrivateBus.h"
 #include "toolkit/OptionUI.h"
+#include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 
@@ -65,10 +67,22 @@ TEST_F(DeviceCuesTest, TheMouseButtonShowsTheStageInItsColourAndTheNextChangeRep
     host.Advance(1);
     EXPECT_EQ(host.ShownIndicator(), nullptr);
 
+    // A profile shows by the name the profile list gives it, or by its number past the list's end.
+    CDeviceProfileUI* panel = ProfileCommands::PanelOf(Mouse());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->Add(), kProfileDone);
+    panel->Select(1, false);
+    ASSERT_EQ(panel->Rename("Arena"), kProfileDone);
+    const std::string second = LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 2);
     sim->Mouse().SelectProfile(1);
     ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 3; }));
-    EXPECT_EQ(host.ShownIndicator()->title, LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 2));
+    EXPECT_EQ(host.ShownIndicator()->title, "Arena");
+    EXPECT_EQ(host.ShownIndicator()->detail, second);
     EXPECT_FALSE(host.ShownIndicator()->hasColour);
+    sim->Mouse().SelectProfile(5);
+    ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 4; }));
+    EXPECT_EQ(host.ShownIndicator()->title, LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 6));
+    EXPECT_EQ(host.ShownIndicator()->detail, "");
 }
 
 TEST_F(DeviceCuesTest, NothingShowsForChangesOnThePageOrWhenSwitchedOff)
