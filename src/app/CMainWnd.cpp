@@ -808,6 +808,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     } else if (uMsg == kMsgDeviceArrived) {
         m_devices->OnArrived(static_cast<int>(wParam));
         m_handover->Apply(); // a product's object may be new
+        m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceRemoved) {
         m_devices->OnRemoved(static_cast<int>(wParam));
         m_cues.OnDevicesChanged(m_devices->AllDevices());

@@ -126,6 +126,7 @@ bool DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
 
 void DeviceCues::OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices)
 {
+    m_devices = devices;
     for (COrlithUSBDevice* device : devices) {
         if (!device->HasPowerTile())
             continue;
@@ -161,13 +162,31 @@ void DeviceCues::Feed(COrlithUSBDevice& device, const BatteryReading& reading)
 void DeviceCues::ShowInTray()
 {
     std::string tip = kProgramName;
-    for (const BatteryWatch::Product& product : m_battery.Products())
-        tip += "\n" + TrayLine(product);
+    for (COrlithUSBDevice* device : m_devices) {
+        const std::string line = TrayLine(*device);
+        if (!line.empty())
+            tip += "\n" + line;
+    }
     m_tray.SetTooltipText(tip);
     m_tray.SetBadge(m_battery.AnyLow());
 }
 
-std::string DeviceCues::TrayLine(const BatteryWatch::Product& product) const
+std::string DeviceCues::TrayLine(COrlithUSBDevice& device) const
+{
+    if (!device.IsConnected())
+        return {};
+    if (device.HasPowerTile()) {
+        const BatteryWatch::Product* product = m_battery.Find(device.FamilyName());
+        return product ? BatteryLine(*product) : std::string();
+    }
+    // No battery to tell of: how the product is connected. Its tile is its presence.
+    const char* key = "battery_tip_wired";
+    if (device.Channel().IsReceiverMode())
+        key = device.Tile() && device.Tile()->IsVisible() ? "battery_tip_wireless" : "battery_tip_out_of_range";
+    return device.FamilyName() + ": " + Text(key);
+}
+
+std::string DeviceCues::BatteryLine(const BatteryWatch::Product& product) const
 {
     std::string state;
     switch (product.last.state) {

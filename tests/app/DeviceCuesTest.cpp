@@ -149,6 +149,42 @@ TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
     EXPECT_EQ(server.Calls().size(), 1u) << "told once until it charged";
 }
 
+// A product without a battery is listed by how it is connected: the keyboard on its cable, through
+// its receiver and away from it; it is left out once unplugged and never marks the icon.
+TEST_F(DeviceCuesTest, AProductWithoutABatteryIsListedByItsConnection)
+{
+    Open();
+    window->SetSimulatedDevices(sim); // the keyboard's rows in the match table
+    auto text = [&](const char* key) { return LanguageText::Resolve(&window->GetPaintManager(), key); };
+    auto keyboardLine = [&]() {
+        const std::string tip = host.TrayToolTip();
+        const size_t at = tip.find("keyboard: ");
+        return at == std::string::npos ? std::string() : tip.substr(at, tip.find('\n', at) - at);
+    };
+    auto scan = [&](int ms) {
+        ScanOnce();
+        for (COrlithUSBDevice* device : window->Devices().AllDevices())
+            device->Channel().SetSleepFunction([](int) {});
+        host.Advance(ms);
+    };
+    sim->Plug("keyboard");
+    scan(1000);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wired")) << host.TrayToolTip();
+    EXPECT_FALSE(host.TrayBadge());
+
+    sim->Unplug("keyboard");
+    scan(0);
+    EXPECT_EQ(keyboardLine(), "") << host.TrayToolTip();
+
+    sim->Plug("keyboard-receiver");
+    scan(1000);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wireless")) << host.TrayToolTip();
+    sim->KeyboardProducts().Unlink();
+    host.Advance(5100);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_out_of_range")) << host.TrayToolTip();
+    EXPECT_FALSE(host.TrayBadge());
+}
+
 // What qv742-ctl watch carries: every change of the mouse's own button, also with the indicator
 // off, and a battery reading only when it differs from the one before.
 TEST_F(DeviceCuesTest, WatchersHearTheButtonsChangesAndEachNewBatteryReadingOnce)
