@@ -233,6 +233,7 @@ void COrlithUSBDevice::RunNotificationReader(bool receiver, platform::Event& sto
         if (failed)
             continue;
         device.ParseInputReport(device.InputReportBuffer(), received);
+        platform::DebugOutput("接收到自动添加设备的同步信息要求  TEST");
         HandleNotice(receiver, device.InputReportBuffer(), received);
     }
     platform::DebugOutput("MS 设备同步线程设定退出");
