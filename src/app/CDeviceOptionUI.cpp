@@ -171,7 +171,13 @@ void CDeviceOptionUI::RestartPowerTimer()
     if (!m_device || !m_device->HasPowerTile() || !m_device->IsConnected())
         return;
     m_device->Channel().SetSuspended(false);
-    Arm(kTimerPower, 50);
+    PollPowerSoon();
+}
+
+void CDeviceOptionUI::PollPowerSoon()
+{
+    if (m_device && m_device->HasPowerTile() && m_device->IsConnected())
+        Arm(kTimerPower, 50);
 }
 
 void CDeviceOptionUI::ReadAgain()
@@ -227,9 +233,12 @@ void CDeviceOptionUI::OnTimer(UINT id)
         device.OnTimer1004();
         return;
     case kTimerPower:
-        // Armed before the read: a reading that asks for a second one sooner moves it.
-        if (device.HasPowerTile())
-            Arm(kTimerPower, 10000);
+        // Polled only while an answer can come: paused, it starts again with PollPowerSoon; away
+        // from its receiver, when it is back. Armed before the read: a reading that asks for a
+        // second one sooner moves it.
+        if (!device.HasPowerTile() || device.PowerQueryPause() != 0 || (receiver && !IsPresent()))
+            return;
+        Arm(kTimerPower, 10000);
         device.ReadPowerStatus();
         return;
     case kTimerLinkWatch:

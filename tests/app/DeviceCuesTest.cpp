@@ -140,12 +140,15 @@ TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
     sim->Mouse().Unlink();
     host.Advance(10000);
     EXPECT_FALSE(host.TrayBadge()) << "out of range";
+    host.Advance(10000); // a poll begun before the link watch saw it go
+    EXPECT_FALSE(TimerArmed(MouseTile(), kTimerPower)) << "no answer can come while it is away";
     EXPECT_NE(host.TrayToolTip().find(LanguageText::Resolve(&window->GetPaintManager(), "battery_tip_out_of_range")),
               std::string::npos)
         << host.TrayToolTip();
     sim->Mouse().Link();
     host.Advance(30000);
     EXPECT_TRUE(host.TrayBadge());
+    EXPECT_TRUE(TimerArmed(MouseTile(), kTimerPower));
     EXPECT_EQ(server.Calls().size(), 1u) << "told once until it charged";
 }
 
