@@ -9,13 +9,18 @@ and keyboard (QV742_SIM=receiver,keyboard):
    title) reaches `xev -root -event substructure`. Both streams are read raw by threads of their
    own and stamped on arrival, so a line that waits in a reader's buffer is not stamped late.
    Median and worst; press to mapped (through the message bus) is given beside it.
-2. idle cost: a fresh start without debug output, the window minimised, the mouse's battery at
+2. back in range: the simulated mouse leaves its receiver's range (`qv742-msg sim unlink
+   mouse`) and, once the program reported it gone, comes back (`link mouse`) 20 times; the time
+   from the link to the program's "plugged" line on `qv742-ctl watch`. Median and worst.
+3. idle cost: a fresh start without debug output, the window minimised, the mouse's battery at
    10 % (the tray's mark on, polled every 10 s), then over 60 s the program's CPU and its
    wake-ups (voluntary and involuntary context switches of all its threads, by thread name).
 
     bench/indicator.py [build folder] [idle seconds]    (after `make build`; prints figures)
 
-BENCH_DISPLAY names the X display to start (:147 unless set). The machine's load average is
+BENCH_DISPLAY names the X display to start (:147 unless set), BENCH_SIM the simulated products
+(receiver,keyboard unless set; the keyboard's host-driven lighting streams 30 frames a second).
+BENCH_PARTS picks the parts to run (e.g. "idle"; all three unless set). The machine's load average is
 printed with the figures: other work on it lengthens both.
 """
 import collections
@@ -122,7 +127,7 @@ def msg(*args):
 
 
 def start_program(debug):
-    env = dict(os.environ, QV742_SIM="receiver,keyboard")
+    env = dict(os.environ, QV742_SIM=os.environ.get("BENCH_SIM", "receiver,keyboard"))
     env.pop("QV742_DEBUG", None)
     if debug:
         env["QV742_DEBUG"] = "1"
@@ -191,6 +196,35 @@ def measure_latency():
     return 0
 
 
+def measure_back_in_range(cycles=20):
+    app = start_program(debug=False)
+    watch = subprocess.Popen([os.path.join(BUILD, "qv742-ctl"), "watch"], stdout=subprocess.PIPE)
+    lines = StampedLines(watch.stdout.fileno())
+    try:
+        time.sleep(0.5)
+        delays = []
+        for _ in range(cycles):
+            start = lines.end()
+            msg("sim", "unlink", "mouse")
+            if not lines.wait_for(start, lambda line: line.startswith("gone family=mouse"), time.monotonic() + 10):
+                print("the mouse never went")
+                continue
+            start = lines.end()
+            linked = time.monotonic()
+            msg("sim", "link", "mouse")
+            back = lines.wait_for(start, lambda line: line.startswith("plugged family=mouse"), linked + 10)
+            if not back:
+                print("the mouse never came back")
+                continue
+            delays.append((back[1] - linked) * 1000)
+        print(f"link to the mouse back over {len(delays)} cycles: median {statistics.median(delays):.1f} ms, "
+              f"worst {max(delays):.1f} ms")
+    finally:
+        watch.kill()
+        watch.wait()
+        stop_program(app)
+
+
 def cpu_ticks(pid):
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])
@@ -246,8 +280,11 @@ def main():
                        "XDG_STATE_HOME": os.path.join(work, "state"), "QT_QPA_PLATFORM": "xcb",
                        "DBUS_SESSION_BUS_ADDRESS": "disabled:"})
     try:
-        result = measure_latency()
-        if result == 0:
+        parts = os.environ.get("BENCH_PARTS", "latency,range,idle").split(",")
+        result = measure_latency() if "latency" in parts else 0
+        if result == 0 and "range" in parts:
+            measure_back_in_range()
+        if result == 0 and "idle" in parts:
             measure_idle()
     finally:
         xvfb.kill()
