@@ -15,12 +15,17 @@ bool BatteryWatch::Feed(const std::string& name, const BatteryReading& reading)
     Product& product = Entry(name);
     const BatteryReading previous = product.last;
     product.last = reading;
+    product.awaitsSecond = false;
     if (reading.state != BatteryState::Level || reading.level < 0) {
         product.low = false;
         return false;
     }
     product.last.level = std::min(reading.level, 100);
-    if (previous.state != BatteryState::Level || std::abs(previous.level - product.last.level) > kAgreement)
+    if (previous.state != BatteryState::Level) {
+        product.awaitsSecond = true;
+        return false;
+    }
+    if (std::abs(previous.level - product.last.level) > kAgreement)
         return false;
     product.counted = product.last.level;
     product.charging = reading.charging;

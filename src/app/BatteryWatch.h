@@ -33,6 +33,7 @@ public:
         bool charging = false;
         bool armed = true;    // a drop below the threshold will be told
         bool low = false;
+        bool awaitsSecond = false; // the first level after none: a second reading is due soon
     };
 
     // Within kMinThreshold..kMaxThreshold; other values are moved to the nearest end.

@@ -171,7 +171,13 @@ void CDeviceOptionUI::RestartPowerTimer()
     if (!m_device || !m_device->HasPowerTile() || !m_device->IsConnected())
         return;
     m_device->Channel().SetSuspended(false);
-    Arm(kTimerPower, 50);
+    PollPowerSoon();
+}
+
+void CDeviceOptionUI::PollPowerSoon()
+{
+    if (m_device && m_device->HasPowerTile() && m_device->IsConnected())
+        Arm(kTimerPower, 50);
 }
 
 void CDeviceOptionUI::ReadAgain()
@@ -227,9 +233,13 @@ void CDeviceOptionUI::OnTimer(UINT id)
         device.OnTimer1004();
         return;
     case kTimerPower:
+        // Polled only while an answer can come: paused, it starts again with PollPowerSoon; away
+        // from its receiver, when it is back. Armed before the read: a reading that asks for a
+        // second one sooner moves it.
+        if (!device.HasPowerTile() || device.PowerQueryPause() != 0 || (receiver && !IsPresent()))
+            return;
+        Arm(kTimerPower, 10000);
         device.ReadPowerStatus();
-        if (device.HasPowerTile())
-            Arm(kTimerPower, 10000);
         return;
     case kTimerLinkWatch:
         OnLinkWatchTimer();
@@ -251,7 +261,7 @@ void CDeviceOptionUI::OnConnectTimer()
     HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
     int index = device.TileIndex();
     if (receiver && device.IsConnected()) {
-        if (!device.IsReceiverLinked()) {
+        if (!TestLink(device)) {
             m_retryCount = (m_retryCount + 1) % kRetryWrap;
             if (IsPresent())
                 ::SendMessage(window, kMsgTileVisible, static_cast<WPARAM>(index), 0);
@@ -273,6 +283,17 @@ void CDeviceOptionUI::OnConnectTimer()
         Arm(kTimerLinkWatch, 2000);
 }
 
+bool CDeviceOptionUI::TestLink(COrlithUSBDevice& device)
+{
+    // Away, the product is awaited from before the test on, so that a report of its return
+    // during the test is not lost; a report while it is present says nothing new.
+    if (!IsPresent())
+        device.SetAwaitingLink(true);
+    const bool linked = device.IsReceiverLinked();
+    device.SetAwaitingLink(!linked);
+    return linked;
+}
+
 void CDeviceOptionUI::OnLinkWatchTimer()
 {
     COrlithUSBDevice& device = *m_device;
@@ -280,7 +301,7 @@ void CDeviceOptionUI::OnLinkWatchTimer()
     WPARAM index = static_cast<WPARAM>(device.TileIndex());
     if (!device.Channel().IsReceiverMode() || !device.IsConnected())
         return;
-    bool linked = device.IsReceiverLinked();
+    bool linked = TestLink(device);
     if (linked && !IsPresent()) {
         ::SendMessage(window, kMsgTileVisible, index, 1);
         if (device.HasPowerTile())

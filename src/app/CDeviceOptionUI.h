@@ -51,6 +51,9 @@ public:
     // Power polling from 50 ms on, for a connected product with a power tile; the device is
     // answering again, so its channel's suspension for the firmware updater ends.
     void RestartPowerTimer();
+    // Power polling from 50 ms on, for a connected product with a power tile (the power query
+    // pause ended).
+    void PollPowerSoon();
     // After the machine woke: the connected product is read again as on arrival (its page, its
     // lighting and the host's stream start again) and its power at once.
     void ReadAgain();
@@ -66,6 +69,8 @@ private:
     void OnTimer(UINT id);
     void OnConnectTimer();
     void OnLinkWatchTimer();
+    // IsReceiverLinked, and while the product is away its reports are awaited (SetAwaitingLink).
+    bool TestLink(COrlithUSBDevice& device);
     void Arm(UINT id, UINT elapseMs);
     void Stop(UINT id);
 

@@ -217,7 +217,7 @@ private:
     // (ControlDriver) or, for "menu NAME", chooses the tray menu's item NAME. Only while
     // simulated devices are in use. False when nothing was done.
     bool OnSimControl(int action, const std::string& argument);
-    void ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device);
+    void ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device, UINT elapseMs);
     void NotifyAuxiliaryWindows();
     void OnUpdaterProgress(WPARAM what, LPARAM value);
     // Message 0xD04: a wired mouse's firmware version; an old one leads to the update question.

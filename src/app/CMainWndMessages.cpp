@@ -104,6 +104,7 @@ bool CMainWnd::OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == kMsgDeviceArrived) {
         m_devices->OnArrived(static_cast<int>(wParam));
         m_handover->Apply(); // a product's object may be new
+        m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceRemoved) {
         m_devices->OnRemoved(static_cast<int>(wParam));
         m_cues.OnDevicesChanged(m_devices->AllDevices());
@@ -118,7 +119,8 @@ bool CMainWnd::OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         m_devices->OnDeviceInitialised(wParam != 0);
         OnLightModeChosen(); // a keyboard that comes up in an audio mode
     } else if (uMsg == kMsgArmTileTimer) {
-        ArmDeviceTimer(static_cast<UINT>(wParam), reinterpret_cast<COrlithUSBDevice*>(lParam));
+        const auto timerId = static_cast<UINT>(wParam);
+        ArmDeviceTimer(timerId, reinterpret_cast<COrlithUSBDevice*>(lParam), timerId == kTimerReload ? 50 : 1);
     } else if (uMsg == kMsgRefreshPage) {
         for (COrlithUSBDevice* device : m_devices->AllDevices()) {
             if (reinterpret_cast<LPARAM>(device) == lParam)
@@ -127,7 +129,9 @@ bool CMainWnd::OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     } else if (uMsg == kMsgMouseNotice) {
         m_cues.OnMouseNotice(DeviceCues::Known(m_devices->AllDevices(), lParam), static_cast<uint16_t>(wParam));
     } else if (uMsg == kMsgPowerReport || uMsg == kMsgPowerUnread) {
-        m_cues.OnPowerRead(DeviceCues::Known(m_devices->AllDevices(), lParam), uMsg == kMsgPowerReport);
+        COrlithUSBDevice* device = DeviceCues::Known(m_devices->AllDevices(), lParam);
+        if (m_cues.OnPowerRead(device, uMsg == kMsgPowerReport))
+            ArmDeviceTimer(kTimerPower, device, DeviceCues::kSecondReadingMs);
     } else if (uMsg == kMsgSynchroChanged) {
         OnSynchroChanged();
     } else {
@@ -177,11 +181,11 @@ bool CMainWnd::IsGameEvent(UINT uMsg) const
            std::end(m_messages.gameEvents);
 }
 
-void CMainWnd::ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device)
+void CMainWnd::ArmDeviceTimer(UINT timerId, COrlithUSBDevice* device, UINT elapseMs)
 {
     for (COrlithUSBDevice* each : m_devices->AllDevices()) {
         if (each == device && each->Tile())
-            m_pm.SetTimer(each->Tile(), timerId, timerId == kTimerReload ? 50 : 1);
+            m_pm.SetTimer(each->Tile(), timerId, elapseMs);
     }
 }
 

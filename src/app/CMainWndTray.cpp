@@ -1,6 +1,7 @@
 // CMainWnd, continued: the tray, the window's state (shown, hidden, minimised) and its scale.
 #include "app/CMainWnd.h"
 
+#include "app/CDeviceOptionUI.h"
 #include "device/COrlithUSBDevice.h"
 #include "log/LogFile.h"
 #include "toolkit/MenuWnd.h"
@@ -123,10 +124,16 @@ void CMainWnd::BringToFront()
 
 void CMainWnd::SetPowerQueryPause(int pause)
 {
-    for (COrlithUSBDevice* device : m_devices->Mice())
-        device->SetPowerQueryPause(pause);
-    for (COrlithUSBDevice* device : m_devices->Keyboards())
-        device->SetPowerQueryPause(pause);
+    for (const auto* devices : {&m_devices->Mice(), &m_devices->Keyboards()}) {
+        for (COrlithUSBDevice* device : *devices) {
+            const bool resumes = device->PowerQueryPause() != 0 && pause == 0;
+            device->SetPowerQueryPause(pause);
+            // A paused product's power timer stopped; it is read again from now on.
+            auto* tile = device->Tile() ? static_cast<CDeviceOptionUI*>(device->Tile()->GetInterface("DeviceOption")) : nullptr;
+            if (resumes && tile)
+                tile->PollPowerSoon();
+        }
+    }
 }
 
 void CMainWnd::HideToTray()

@@ -19,10 +19,13 @@ void ChangeIndicator::OnStageChanged(int stage, int dpi, uint32_t colour)
     Show(content);
 }
 
-void ChangeIndicator::OnProfileChanged(int profile)
+void ChangeIndicator::OnProfileChanged(int profile, const std::string& name)
 {
     IndicatorContent content;
-    content.title = LanguageText::FormatNumber(m_textOf("indicator_profile"), profile + 1);
+    const std::string number = LanguageText::FormatNumber(m_textOf("indicator_profile"), profile + 1);
+    content.title = name.empty() ? number : name;
+    if (!name.empty())
+        content.detail = number;
     Show(content);
 }
 

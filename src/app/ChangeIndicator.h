@@ -1,9 +1,9 @@
 #pragma once
 
 // What the on-screen indicator says when the mouse's own button changed its DPI stage or its
-// profile: the stage's resolution and number in the stage's colour, or the profile. It shows
-// for kShowMs and a newer change takes the place of the one showing. Changes the user makes on
-// the page never reach it; the switch in the settings window turns it off.
+// profile: the stage's resolution and number in the stage's colour, or the profile's name and
+// number. It shows for kShowMs and a newer change takes the place of the one showing. Changes
+// the user makes on the page never reach it; the switch in the settings window turns it off.
 
 #include "toolkit/UIHost.h"
 
@@ -23,8 +23,8 @@ public:
     bool Enabled() const { return m_enabled; }
     // stage counts from 0; dpi is the stage's X resolution; colour 0xRRGGBB.
     void OnStageChanged(int stage, int dpi, uint32_t colour);
-    // profile counts from 0.
-    void OnProfileChanged(int profile);
+    // profile counts from 0; name is the profile list's, empty when the list has no such entry.
+    void OnProfileChanged(int profile, const std::string& name);
 
 private:
     void Show(const IndicatorContent& content);

@@ -2,7 +2,9 @@
 
 #include "app/CMpDevicePowerUI.h"
 #include "app/NotificationIndicator.h"
+#include "app/ProfileCommands.h"
 #include "device/mouse/COrlithMouseDevice.h"
+#include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 #include "toolkit/TrayIcon.h"
@@ -81,7 +83,7 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
         if (onProfileChanged)
             onProfileChanged(*device, profile);
         if (m_indicator)
-            m_indicator->OnProfileChanged(profile);
+            m_indicator->OnProfileChanged(profile, ProfileName(*device, profile));
         return;
     }
     const std::vector<DpiStage> stages = mouse->Profile().GetDpiStages();
@@ -97,10 +99,17 @@ void DeviceCues::OnMouseNotice(COrlithUSBDevice* device, uint16_t code)
     m_indicator->OnStageChanged(effect.dpiStage, dpi, colour);
 }
 
-void DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
+std::string DeviceCues::ProfileName(COrlithUSBDevice& device, int profile)
+{
+    const CDeviceProfileUI* panel = ProfileCommands::PanelOf(&device);
+    const std::vector<std::string> names = panel ? panel->ProfileNames() : std::vector<std::string>();
+    return profile >= 0 && profile < static_cast<int>(names.size()) ? names[static_cast<size_t>(profile)] : std::string();
+}
+
+bool DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
 {
     if (!device || !device->HasPowerTile())
-        return;
+        return false;
     BatteryReading reading;
     if (!read && OutOfRange(*device))
         reading.state = BatteryState::OutOfRange;
@@ -111,10 +120,13 @@ void DeviceCues::OnPowerRead(COrlithUSBDevice* device, bool read)
         reading.charging = tile->ChargeState() == kChargeStateCharging;
     }
     Feed(*device, reading);
+    const BatteryWatch::Product* product = m_battery.Find(device->FamilyName());
+    return product && product->awaitsSecond;
 }
 
 void DeviceCues::OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices)
 {
+    m_devices = devices;
     for (COrlithUSBDevice* device : devices) {
         if (!device->HasPowerTile())
             continue;
@@ -150,13 +162,31 @@ void DeviceCues::Feed(COrlithUSBDevice& device, const BatteryReading& reading)
 void DeviceCues::ShowInTray()
 {
     std::string tip = kProgramName;
-    for (const BatteryWatch::Product& product : m_battery.Products())
-        tip += "\n" + TrayLine(product);
+    for (COrlithUSBDevice* device : m_devices) {
+        const std::string line = TrayLine(*device);
+        if (!line.empty())
+            tip += "\n" + line;
+    }
     m_tray.SetTooltipText(tip);
     m_tray.SetBadge(m_battery.AnyLow());
 }
 
-std::string DeviceCues::TrayLine(const BatteryWatch::Product& product) const
+std::string DeviceCues::TrayLine(COrlithUSBDevice& device) const
+{
+    if (!device.IsConnected())
+        return {};
+    if (device.HasPowerTile()) {
+        const BatteryWatch::Product* product = m_battery.Find(device.FamilyName());
+        return product ? BatteryLine(*product) : std::string();
+    }
+    // No battery to tell of: how the product is connected. Its tile is its presence.
+    const char* key = "battery_tip_wired";
+    if (device.Channel().IsReceiverMode())
+        key = device.Tile() && device.Tile()->IsVisible() ? "battery_tip_wireless" : "battery_tip_out_of_range";
+    return device.FamilyName() + ": " + Text(key);
+}
+
+std::string DeviceCues::BatteryLine(const BatteryWatch::Product& product) const
 {
     std::string state;
     switch (product.last.state) {

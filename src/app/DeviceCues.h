@@ -2,8 +2,9 @@
 
 // What the program shows of the products outside its window: the on-screen indicator when a
 // mouse's own button changes its DPI stage or profile, and the battery in the tray (tool tip,
-// low-battery mark, one notification per drop below the user's threshold). The main window
-// hands it the devices' notices and power reports; the choices live in the settings store.
+// low-battery mark, one notification per drop below the user's threshold; a product without a
+// battery is listed by how it is connected). The main window hands it the devices' notices and
+// power reports; the choices live in the settings store.
 
 #include "app/BatteryWatch.h"
 #include "app/ChangeIndicator.h"
@@ -40,9 +41,14 @@ public:
     static COrlithUSBDevice* Known(const std::vector<COrlithUSBDevice*>& devices, LPARAM value);
     // A mouse's change notice (kMsgMouseNotice), after its page took it.
     void OnMouseNotice(COrlithUSBDevice* device, uint16_t code);
-    // A power report (read true) or a read that got no answer, of one device.
-    void OnPowerRead(COrlithUSBDevice* device, bool read);
-    // A product went out of range or came back, or left: the tray follows.
+    // A first level after none counts only with a second reading; that one is due this soon, so
+    // that a product back in range or awake shows its mark again at once.
+    static constexpr unsigned kSecondReadingMs = 300;
+
+    // A power report (read true) or a read that got no answer, of one device. True when the
+    // device's next reading is due in kSecondReadingMs rather than at its next poll.
+    bool OnPowerRead(COrlithUSBDevice* device, bool read);
+    // A product arrived, went out of range or came back, or left: the tray follows.
     void OnDevicesChanged(const std::vector<COrlithUSBDevice*>& devices);
     // The tray's tool tip and mark again (language changed, icon made anew).
     void ShowInTray();
@@ -58,7 +64,11 @@ public:
 
 private:
     std::string Text(const std::string& key) const;
-    std::string TrayLine(const BatteryWatch::Product& product) const;
+    // The device's line in the tray's tool tip; empty while it is not connected.
+    std::string TrayLine(COrlithUSBDevice& device) const;
+    std::string BatteryLine(const BatteryWatch::Product& product) const;
+    // The name the family's profile list gives the device's profile number; empty past its end.
+    static std::string ProfileName(COrlithUSBDevice& device, int profile);
     void Feed(COrlithUSBDevice& device, const BatteryReading& reading);
     // Reached through its receiver, which no longer hears it (switched off or out of range).
     static bool OutOfRange(COrlithUSBDevice& device);
@@ -67,6 +77,7 @@ private:
     CPaintManagerUI& m_manager;
     CTrayIcon& m_tray;
     std::unique_ptr<ChangeIndicator> m_indicator;
+    std::vector<COrlithUSBDevice*> m_devices; // the main window's, in tile order
     BatteryWatch m_battery;
     platform::DesktopNotifications m_batteryNotices;
 };

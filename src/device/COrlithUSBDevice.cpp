@@ -233,6 +233,7 @@ void COrlithUSBDevice::RunNotificationReader(bool receiver, platform::Event& sto
         if (failed)
             continue;
         device.ParseInputReport(device.InputReportBuffer(), received);
+        platform::DebugOutput("接收到自动添加设备的同步信息要求  TEST");
         HandleNotice(receiver, device.InputReportBuffer(), received);
     }
     platform::DebugOutput("MS 设备同步线程设定退出");
@@ -240,10 +241,16 @@ void COrlithUSBDevice::RunNotificationReader(bool receiver, platform::Event& sto
 
 void COrlithUSBDevice::HandleNotice(bool receiver, const uint8_t* report, size_t length)
 {
+    const bool backInRange = receiver && m_awaitingLink.exchange(false);
+    if (backInRange)
+        ArmTileTimerFromAnyThread(kTimerConnect);
     if (length < 3)
         return;
     // Byte 0 is the report id; bytes 1 and 2 carry the notice code, low byte first.
     int code = report[1] | (report[2] << 8);
+    // The read on the way back in range covers what a re-read would.
+    if (backInRange && IsResyncNotice(code))
+        return;
     if (IsResyncNotice(code)) {
         platform::DebugOutput("接收到自动添加设备的同步信息要求");
         ArmTileTimerFromAnyThread(kTimerReload);

@@ -103,6 +103,10 @@ public:
     virtual void OnTimer1004() {}
     virtual void ReadPowerStatus() {}
     virtual bool IsReceiverLinked() { return true; }
+    // The tile found the product away from its receiver. The first report the receiver passes on
+    // from it says it is back: the tile looks at the link at once (timer 1001) instead of at its
+    // next poll.
+    void SetAwaitingLink(bool awaiting) { m_awaitingLink = awaiting; }
     virtual int KeepAliveMinutes() { return 1; }
     virtual void LoadProfile() {}
     virtual void RefreshPage() {}
@@ -325,6 +329,7 @@ private:
     std::atomic<bool> m_lightingPaused{false};
     std::atomic<bool> m_previewSamples{false}; // the preview steps the effect once a frame
     std::atomic<bool> m_synchronised{false};
+    std::atomic<bool> m_awaitingLink{false};
     std::atomic<bool> m_hostLightingControl{true};
     bool m_lightingThreadEnabled = true;
     std::string m_lightingStopText = "MS灯光线程设定退出";

@@ -11,7 +11,7 @@ public:
     static constexpr uint16_t kWiredProductId = 0x22A4;
     static constexpr uint16_t kReceiverProductId = 0x226F;
     // Change notices.
-    static constexpr uint16_t kNoticeResync = 0x0401;
+    static constexpr uint16_t kNoticeResync = SimProduct::kNoticeResync;
     static constexpr uint16_t kNoticeKeyPress = 0x0403;
     static constexpr uint16_t kNoticeProfile = 0x1000;  // | profile
     static constexpr uint16_t kNoticeDpiStage = 0x1100; // | stage << 4 | profile

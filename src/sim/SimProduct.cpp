@@ -95,6 +95,12 @@ bool SimProduct::IsPlugged() const
     return m_commandId != 0;
 }
 
+void SimProduct::SetLinked(bool linked)
+{
+    if (m_linked.exchange(linked) != linked && linked)
+        SendNotice(kNoticeResync);
+}
+
 void SimProduct::SendNotice(uint16_t code)
 {
     // A product without a notification interface (the headset) carries notices beside its commands.

@@ -26,6 +26,7 @@ class SimProduct : public std::enable_shared_from_this<SimProduct> {
 public:
     static constexpr uint8_t kNoticeReportId = 0x03;
     static constexpr uint8_t kLightReportId = 0xFF;
+    static constexpr uint16_t kNoticeResync = 0x0401;
 
     static std::shared_ptr<SimProduct> Create(std::shared_ptr<SimHidBus> bus, SimProductSpec spec,
                                               std::shared_ptr<SimFirmware> firmware);
@@ -42,8 +43,9 @@ public:
     // same rules again).
     void SetAccess(SimAccess access);
     // A receiver's device link: while false every answer carries 0xAA in byte 3. Always true for
-    // a product that is not a receiver.
-    void SetLinked(bool linked) { m_linked = linked; }
+    // a product that is not a receiver. A receiver that hears its device again announces it
+    // with the resync notice, as for a device it adds.
+    void SetLinked(bool linked);
     bool IsLinked() const { return m_linked; }
 
     // Sends a change notice (report 3, code low byte first) on the notification interface, or on

@@ -29,6 +29,7 @@ void CTrayIcon::CreateTrayIcon(HWND hWnd, UINT iconId, const CDuiString& toolTip
     if (!file.empty())
         m_impl->SetIconFile(CPaintManagerUI::ResolvePath(file));
     m_impl->SetToolTip(toolTip);
+    m_toolTip = toolTip;
     SetShowIcon();
 }
 
@@ -43,7 +44,11 @@ bool CTrayIcon::SetTooltipText(const CDuiString& text)
 {
     if (!m_impl)
         return false;
-    m_impl->SetToolTip(text);
+    // The desktop is told only of a change (each tells its tray over the bus).
+    if (text != m_toolTip) {
+        m_toolTip = text;
+        m_impl->SetToolTip(text);
+    }
     return true;
 }
 

@@ -45,4 +45,5 @@ private:
     UINT m_uMessage = UIMSG_TRAYICON;
     bool m_bVisible = false;
     bool m_badge = false;
+    CDuiString m_toolTip;
 };

@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 
 #include "app/DeviceCues.h"
+#include "app/ProfileCommands.h"
 #include "device/mouse/COrlithMouseDevice.h"
 #include "support/FakeBusService.h"
 #include "support/PrivateBus.h"
 #include "toolkit/OptionUI.h"
+#include "ui/CDeviceProfileUI.h"
 #include "ui/LanguageList.h"
 #include "ui/LanguageText.h"
 
@@ -65,10 +67,22 @@ TEST_F(DeviceCuesTest, TheMouseButtonShowsTheStageInItsColourAndTheNextChangeRep
     host.Advance(1);
     EXPECT_EQ(host.ShownIndicator(), nullptr);
 
+    // A profile shows by the name the profile list gives it, or by its number past the list's end.
+    CDeviceProfileUI* panel = ProfileCommands::PanelOf(Mouse());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->Add(), kProfileDone);
+    panel->Select(1, false);
+    ASSERT_EQ(panel->Rename("Arena"), kProfileDone);
+    const std::string second = LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 2);
     sim->Mouse().SelectProfile(1);
     ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 3; }));
-    EXPECT_EQ(host.ShownIndicator()->title, LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 2));
+    EXPECT_EQ(host.ShownIndicator()->title, "Arena");
+    EXPECT_EQ(host.ShownIndicator()->detail, second);
     EXPECT_FALSE(host.ShownIndicator()->hasColour);
+    sim->Mouse().SelectProfile(5);
+    ASSERT_TRUE(host.RunUntil([&] { return host.IndicatorShows() == 4; }));
+    EXPECT_EQ(host.ShownIndicator()->title, LanguageText::Format(&window->GetPaintManager(), "indicator_profile", 6));
+    EXPECT_EQ(host.ShownIndicator()->detail, "");
 }
 
 TEST_F(DeviceCuesTest, NothingShowsForChangesOnThePageOrWhenSwitchedOff)
@@ -126,13 +140,52 @@ TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
     sim->Mouse().Unlink();
     host.Advance(10000);
     EXPECT_FALSE(host.TrayBadge()) << "out of range";
+    host.Advance(10000); // a poll begun before the link watch saw it go
+    EXPECT_FALSE(TimerArmed(MouseTile(), kTimerPower)) << "no answer can come while it is away";
     EXPECT_NE(host.TrayToolTip().find(LanguageText::Resolve(&window->GetPaintManager(), "battery_tip_out_of_range")),
               std::string::npos)
         << host.TrayToolTip();
     sim->Mouse().Link();
     host.Advance(30000);
     EXPECT_TRUE(host.TrayBadge());
+    EXPECT_TRUE(TimerArmed(MouseTile(), kTimerPower));
     EXPECT_EQ(server.Calls().size(), 1u) << "told once until it charged";
+}
+
+// A product without a battery is listed by how it is connected: the keyboard on its cable, through
+// its receiver and away from it; it is left out once unplugged and never marks the icon.
+TEST_F(DeviceCuesTest, AProductWithoutABatteryIsListedByItsConnection)
+{
+    Open();
+    window->SetSimulatedDevices(sim); // the keyboard's rows in the match table
+    auto text = [&](const char* key) { return LanguageText::Resolve(&window->GetPaintManager(), key); };
+    auto keyboardLine = [&]() {
+        const std::string tip = host.TrayToolTip();
+        const size_t at = tip.find("keyboard: ");
+        return at == std::string::npos ? std::string() : tip.substr(at, tip.find('\n', at) - at);
+    };
+    auto scan = [&](int ms) {
+        ScanOnce();
+        for (COrlithUSBDevice* device : window->Devices().AllDevices())
+            device->Channel().SetSleepFunction([](int) {});
+        host.Advance(ms);
+    };
+    sim->Plug("keyboard");
+    scan(1000);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wired")) << host.TrayToolTip();
+    EXPECT_FALSE(host.TrayBadge());
+
+    sim->Unplug("keyboard");
+    scan(0);
+    EXPECT_EQ(keyboardLine(), "") << host.TrayToolTip();
+
+    sim->Plug("keyboard-receiver");
+    scan(1000);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wireless")) << host.TrayToolTip();
+    sim->KeyboardProducts().Unlink();
+    host.Advance(5100);
+    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_out_of_range")) << host.TrayToolTip();
+    EXPECT_FALSE(host.TrayBadge());
 }
 
 // What qv742-ctl watch carries: every change of the mouse's own button, also with the indicator

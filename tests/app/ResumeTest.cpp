@@ -1,6 +1,7 @@
 // What the host drives runs again after the machine slept (logind's PrepareForSleep on a system
 // bus of the test's own, with a stand-in logind) and after the mouse left its receiver's range
-// and came back: the keyboard's host-driven lighting stream and synchronised lighting.
+// and came back or its receiver was plugged again: the keyboard's host-driven lighting stream,
+// synchronised lighting and the tray's battery mark.
 #include "AppFixture.h"
 
 #include "app/ControlDriver.h"
@@ -129,26 +130,57 @@ TEST_F(Resume, TheStreamAndSynchronisedLightingRunAgainAfterEverySleep)
     }
 }
 
-TEST_F(Resume, TheStreamAndSynchronisedLightingOutlastTheMouseLeavingItsRange)
+// The receiver tells when it hears the mouse again: within a second on the host's clock, well
+// before the link watch would look, the mouse's page, its battery mark and synchronised lighting
+// are back, and the keyboard's stream never stopped.
+TEST_F(Resume, TheMouseBackInRangeIsServedAgainWithinASecond)
 {
+    sim->SetBattery("receiver:10:2");
     Connect();
     COrlithUSBDevice* mouse = Mouse();
+    auto& commands = static_cast<COrlithMouseDevice*>(mouse->GetInterface("OrlithMouseDevice"))->Commands();
+    host.Advance(1000);
+    ASSERT_TRUE(host.TrayBadge());
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
         sim->Mouse().Unlink();
         host.Advance(3100);
         ASSERT_FALSE(MouseTile()->IsPresent());
+        ASSERT_FALSE(host.TrayBadge()) << "out of range";
         ASSERT_TRUE(StreamOn());
         ASSERT_TRUE(SyncRuns());
         // Its DPI button pressed while away: the page shows it once the mouse is back.
         const int stage = cycle % 3;
         sim->Mouse().SelectDpiStage(stage);
         sim->Mouse().Link();
-        host.Advance(3100);
+        ASSERT_TRUE(host.RunUntil([&] { return TimerArmed(MouseTile(), kTimerConnect); })) << "the receiver's notice";
+        host.Advance(1000);
         ASSERT_TRUE(MouseTile()->IsPresent());
-        auto& commands = static_cast<COrlithMouseDevice*>(mouse->GetInterface("OrlithMouseDevice"))->Commands();
         ASSERT_EQ(commands.RecordCopy().currentStage, stage);
         ASSERT_TRUE(mouse->IsConnected());
+        ASSERT_TRUE(host.TrayBadge());
+        ASSERT_TRUE(StreamOn());
+        ASSERT_TRUE(SyncRuns());
+    }
+}
+
+// A replugged receiver is read as on arrival: its tile, battery mark and synchronised lighting
+// are back within a second.
+TEST_F(Resume, AReplugServesTheMouseAgainWithinASecond)
+{
+    sim->SetBattery("receiver:10:2");
+    Connect();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        sim->Unplug("receiver");
+        ScanOnce();
+        ASSERT_FALSE(MouseTile()->IsPresent());
+        ASSERT_FALSE(host.TrayBadge());
+        sim->Plug("receiver");
+        ScanOnce();
+        host.Advance(1000);
+        ASSERT_TRUE(MouseTile()->IsPresent());
+        ASSERT_TRUE(host.TrayBadge());
         ASSERT_TRUE(StreamOn());
         ASSERT_TRUE(SyncRuns());
     }
