@@ -301,8 +301,8 @@ void CMainWnd::OnWindowInit()
     m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
     SetTrayMenu();
-    m_devices->PrebuildPages();
-    PreparePanels();
+    if (!m_startThreads)
+        BuildFirstPages();
     ShowWindow(false, false);
     if (m_startThreads) {
         m_scan.Start(GetHWND(), m_devices->Slots(), m_messages.instance);
@@ -330,6 +330,28 @@ void CMainWnd::OnWindowInit()
     LoadAudioLightingDocument();
     if (m_startThreads)
         m_audio.StartWatch();
+}
+
+void CMainWnd::BuildFirstPages()
+{
+    if (m_firstPagesBuilt)
+        return;
+    m_firstPagesBuilt = true;
+    m_devices->PrebuildPages();
+    PreparePanels();
+}
+
+void CMainWnd::Paint(HDC hDC, const RECT& rcPaint)
+{
+    WindowImplBase::Paint(hDC, rcPaint);
+    // After the first picture has reached the screen: the pages take a while to build.
+    if (!m_firstPagesBuilt && !m_firstPagesQueued) {
+        m_firstPagesQueued = true;
+        CMessageQueue::Instance().PostTask([hwnd = GetHWND()] {
+            if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
+                window->BuildFirstPages();
+        });
+    }
 }
 
 void CMainWnd::PreparePanels()
@@ -806,6 +828,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     } else if (uMsg == WM_MENUCLICK) {
         OnMenuCommand(reinterpret_cast<const MenuCmd*>(wParam));
     } else if (uMsg == kMsgDeviceArrived) {
+        BuildFirstPages(); // the mouse and keyboard tiles come first, whatever arrives first
         m_devices->OnArrived(static_cast<int>(wParam));
         m_handover->Apply(); // a product's object may be new
     } else if (uMsg == kMsgDeviceRemoved) {
@@ -813,6 +836,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceAccess) {
         const auto seat = static_cast<HidSeatAccess>(lParam > 0 ? lParam - 1 : 0);
+        BuildFirstPages();
         m_devices->OnAccessChanged(static_cast<int>(wParam), lParam != 0, seat);
     } else if (uMsg == kMsgTileVisible) {
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);
