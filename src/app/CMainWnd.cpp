@@ -219,8 +219,8 @@ void CMainWnd::OnWindowInit()
     m_handover->Announce();
     m_languages.ApplyLanguage(m_languages.ReadStoredLanguage(), m_pm);
     SetTrayMenu();
-    m_devices->PrebuildPages();
-    PreparePanels();
+    if (!m_startThreads)
+        BuildFirstPages();
     ShowWindow(false, false);
     if (m_startThreads) {
         m_scan.Start(GetHWND(), m_devices->Slots(), m_messages.instance);
@@ -248,6 +248,28 @@ void CMainWnd::OnWindowInit()
     LoadAudioLightingDocument();
     if (m_startThreads)
         m_audio.StartWatch();
+}
+
+void CMainWnd::BuildFirstPages()
+{
+    if (m_firstPagesBuilt)
+        return;
+    m_firstPagesBuilt = true;
+    m_devices->PrebuildPages();
+    PreparePanels();
+}
+
+void CMainWnd::Paint(HDC hDC, const RECT& rcPaint)
+{
+    WindowImplBase::Paint(hDC, rcPaint);
+    // After the first picture has reached the screen: the pages take a while to build.
+    if (!m_firstPagesBuilt && !m_firstPagesQueued) {
+        m_firstPagesQueued = true;
+        CMessageQueue::Instance().PostTask([hwnd = GetHWND()] {
+            if (auto* window = static_cast<CMainWnd*>(CMessageQueue::Instance().Lookup(hwnd)))
+                window->BuildFirstPages();
+        });
+    }
 }
 
 void CMainWnd::PreparePanels()

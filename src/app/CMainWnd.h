@@ -82,6 +82,7 @@ public:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Paint(HDC hDC, const RECT& rcPaint) override;
     CControlUI* CreateControl(const char* className) override;
     CDuiString QueryControlText(const CDuiString&, const CDuiString&) override { return ""; }
 
@@ -187,6 +188,9 @@ private:
     // says so while only keys typed into our own window can be captured.
     int SwitchCapture(platform::CaptureMode mode, bool on);
     void PreparePanels();
+    // The mouse and keyboard pages with their panels, once. With a device scan they wait for
+    // the first arrival or the first picture: the window without a device needs neither page.
+    void BuildFirstPages();
     // Window messages by concern; each true when the message was its own.
     bool OnLifeMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     bool OnShellMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
@@ -250,6 +254,8 @@ private:
     WindowCloseChoice m_closeChoice{m_settings};
     std::shared_ptr<SimulatedDevices> m_simulated;
     bool m_startThreads = true;
+    bool m_firstPagesBuilt = false;
+    bool m_firstPagesQueued = false;
     bool m_systemAwake = true;
     bool m_windowActive = false;
     bool m_displayChanged = false;

@@ -102,6 +102,7 @@ bool CMainWnd::OnShellMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
 bool CMainWnd::OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == kMsgDeviceArrived) {
+        BuildFirstPages(); // the mouse and keyboard tiles come first, whatever arrives first
         m_devices->OnArrived(static_cast<int>(wParam));
         m_handover->Apply(); // a product's object may be new
         m_cues.OnDevicesChanged(m_devices->AllDevices());
@@ -110,6 +111,7 @@ bool CMainWnd::OnDeviceMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         m_cues.OnDevicesChanged(m_devices->AllDevices());
     } else if (uMsg == kMsgDeviceAccess) {
         const auto seat = static_cast<HidSeatAccess>(lParam > 0 ? lParam - 1 : 0);
+        BuildFirstPages();
         m_devices->OnAccessChanged(static_cast<int>(wParam), lParam != 0, seat);
     } else if (uMsg == kMsgTileVisible) {
         m_devices->OnTileVisibility(static_cast<int>(wParam), lParam != 0);

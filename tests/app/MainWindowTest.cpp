@@ -35,6 +35,22 @@ TEST_F(MainWindow, StartsHiddenWithTheMouseAndKeyboardPagesBuilt)
     EXPECT_STREQ(Mouse()->GetClass(), "OrlithMouseDevice");
 }
 
+TEST_F(MainWindow, WithAScanThePagesWaitForTheFirstArrivalWhoseTileStillComesAfterTheMouseAndKeyboard)
+{
+    Open(true);
+    EXPECT_EQ(window->Devices().TileCount(), 0) << "nothing shown yet needs a page";
+    sim->Plug("pad");
+    for (int waited = 0; waited < 5000 && window->Devices().TileCount() < 3; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        host.RunPending();
+    }
+    ASSERT_EQ(window->Devices().TileCount(), 3);
+    const int kinds[] = {kDeviceMouse, kDeviceKeyboard, kDeviceMousePad};
+    for (int tile = 0; tile < 3; ++tile)
+        EXPECT_EQ(window->Devices().TileAt(tile)->TileKind(), kinds[tile]) << "tile " << tile;
+    EXPECT_TRUE(window->Devices().TileAt(2)->IsPresent());
+}
+
 TEST_F(MainWindow, ADamagedAudioLightingFileIsKeptAsideAndReplacedByTheDefault)
 {
     std::filesystem::create_directories(dir / "data/QV742-CORE");

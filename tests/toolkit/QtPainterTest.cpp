@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <cstdlib>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,46 @@ TEST_F(QtPainterTest, DirtySpotsArePaintedAsTheWholeWouldBeAndNothingElse)
     }
     EXPECT_EQ(differing, 0) << "the spots show what a full repaint shows";
     EXPECT_EQ(touchedOutside, 0) << "nothing is painted outside the spots";
+}
+
+TEST_F(QtPainterTest, AWindowSizedBackdropIsDrawnWithinTheSpotsAsItsRenderingShowsIt)
+{
+    const std::string svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">
+        <defs><radialGradient id="g" cx="0.2" cy="0.1" r="0.9"><stop offset="0" stop-color="#3B1F67"/>
+        <stop offset="1" stop-color="#15171C"/></radialGradient></defs>
+        <rect width="300" height="200" fill="url(#g)"/><circle cx="150" cy="100" r="60" fill="#2EC5FF"/></svg>)svg";
+    TImageInfo backdrop;
+    ASSERT_TRUE(CQtImage::Decode(svg, true, backdrop));
+    const QSize size(900, 600);
+    ASSERT_TRUE(CQtImage::TooLargeToKeep(size)) << "a window's backdrop";
+    const auto* data = static_cast<const CQtImage*>(backdrop.hostData.get());
+    QImage rendered(size, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::black);
+    QPainter(&rendered).drawImage(0, 0, data->Render(QRectF(0, 0, 300, 200), size, 300, 200));
+
+    const QRegion spots = QRegion(0, 0, 40, 40) + QRegion(430, 280, 60, 50) + QRegion(860, 560, 40, 40);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kUntouched);
+    QPainter painter(&image);
+    CQtPainter adapter(painter, spots);
+    adapter.FillRect(RECT{0, 0, 900, 600}, 0xFF000000);
+    TImageDraw how{};
+    how.rcDest = RECT{0, 0, 900, 600};
+    adapter.DrawImage(backdrop, how);
+    painter.end();
+    int far = 0, touchedOutside = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb shown = image.pixel(x, y), expected = rendered.pixel(x, y);
+            if (!spots.contains(QPoint(x, y)))
+                touchedOutside += shown != kUntouched;
+            else
+                far += std::abs(qRed(shown) - qRed(expected)) > 1 || std::abs(qGreen(shown) - qGreen(expected)) > 1 ||
+                       std::abs(qBlue(shown) - qBlue(expected)) > 1;
+        }
+    }
+    EXPECT_EQ(far, 0) << "the spots show the picture a kept rendering shows";
+    EXPECT_EQ(touchedOutside, 0);
 }
 
 TEST_F(QtPainterTest, OnlyControlsOverADirtySpotNeedPainting)

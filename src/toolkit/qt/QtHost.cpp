@@ -33,6 +33,7 @@
 namespace {
 
 const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 742);
+constexpr uint64_t kTimerSliceMs = 10;
 
 // Receives the wake-up events workers post and serves the toolkit's queue on the UI thread.
 class CDispatcher : public QObject {
@@ -157,9 +158,15 @@ void CQtHost::Serve()
 {
     CMessageQueue& queue = CMessageQueue::Instance();
     queue.ProcessPending();
-    // Timers due now fire in order; a busy handler must not starve the rest of the loop.
-    for (int fired = 0; fired < 64 && queue.FireNextDueTimer(NowMs()); ++fired)
+    // Timers due now fire in order; a busy handler must not starve the rest of the loop. Once
+    // they have held the thread for a slice (a product's full read on connect takes a few hundred
+    // milliseconds), Qt paints and takes input before the next due timer fires.
+    const uint64_t start = NowMs();
+    for (int fired = 0; fired < 64 && queue.FireNextDueTimer(NowMs()); ++fired) {
         queue.ProcessPending();
+        if (NowMs() - start >= kTimerSliceMs)
+            break;
+    }
     if (std::optional<uint64_t> due = queue.NextTimerDue()) {
         uint64_t now = NowMs();
         m_timer->start(int(*due > now ? std::min<uint64_t>(*due - now, 1u << 30) : 0));

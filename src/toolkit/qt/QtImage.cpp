@@ -105,18 +105,31 @@ QImage CQtImage::Tint(const QImage& rendered, uint32_t tint, int level)
     return out;
 }
 
+bool CQtImage::TooLargeToKeep(QSize size)
+{
+    return qint64(size.width()) * size.height() > kLargestKeptPixels;
+}
+
+void CQtImage::RenderInto(QPainter& painter, const QRectF& source, const QRect& target, int naturalWidth,
+                          int naturalHeight) const
+{
+    // The whole drawing at the scale that makes the source part exactly the target's size.
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    painter.save();
+    painter.translate(target.x() - source.x() * sx, target.y() - source.y() * sy);
+    svg->render(&painter, QRectF(0, 0, naturalWidth * sx, naturalHeight * sy));
+    painter.restore();
+}
+
 QImage CQtImage::RenderAnew(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const
 {
     if (!svg)
         return bitmap.copy(source.toRect()).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Render the whole drawing at the scale that makes the source part exactly size pixels.
-    double sx = size.width() / source.width();
-    double sy = size.height() / source.height();
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-source.x() * sx, -source.y() * sy);
-    svg->render(&painter, QRectF(0, 0, naturalWidth * sx, naturalHeight * sy));
+    RenderInto(painter, source, QRect(QPoint(0, 0), size), naturalWidth, naturalHeight);
     return out;
 }

@@ -27,6 +27,12 @@ struct CQtImage {
     // opacity. Kept per colour and level: a preview shows the same few glows frame after frame.
     QImage RenderTinted(const QRectF& source, QSize size, int naturalWidth, int naturalHeight, uint32_t tint,
                         int level) const;
+    // True when a rendering of size would be too large to keep: a window-sized backdrop kept
+    // beside the window's own backing store would double the largest picture in memory.
+    static bool TooLargeToKeep(QSize size);
+    // Draws the drawing's part source straight into target on painter, within the painter's clip.
+    void RenderInto(QPainter& painter, const QRectF& source, const QRect& target, int naturalWidth,
+                    int naturalHeight) const;
 
 private:
     struct Rendered {
@@ -43,6 +49,8 @@ private:
         uint64_t lastUse = 0;
     };
     static constexpr size_t kKeptRenderings = 32;
+    // 1 MiB of pixels: more than any product picture, less than a window's backdrop.
+    static constexpr qint64 kLargestKeptPixels = 512 * 512;
     // A keyboard's column wave shows a few dozen colours on a few key sizes at once.
     static constexpr size_t kKeptTints = 256;
     QImage RenderAnew(const QRectF& source, QSize size, int naturalWidth, int naturalHeight) const;

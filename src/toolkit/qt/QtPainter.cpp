@@ -38,6 +38,12 @@ void DrawPart(QPainter& painter, const CQtImage& data, const TImageInfo& image, 
         painter.drawImage(dst.topLeft(), data.RenderTinted(src, dst.size(), image.nX, image.nY, how.dwTint, how.nTintLevel));
         return;
     }
+    // A window-sized backdrop is drawn anew within the dirty part: only that part is filled.
+    // Under a fade its shapes would blend with each other, so a faded one is still rendered whole.
+    if (CQtImage::TooLargeToKeep(dst.size()) && how.uFade == 255) {
+        data.RenderInto(painter, src, dst, image.nX, image.nY);
+        return;
+    }
     painter.drawImage(dst.topLeft(), data.Render(src, dst.size(), image.nX, image.nY));
 }
 
