@@ -84,7 +84,7 @@ std::vector<ListedApplication> ApplicationFocusFollower::RunningApplications() c
         // A program's windows stand for its process; different windows of one program (a
         // launcher's games, a browser's web apps) are different applications.
         const bool windowShown = app.appId.empty() && seen.count(":" + app.executable);
-        if (key.empty() || windowShown || !seen.insert(key).second)
+        if (key.empty() || windowShown || m_switcher.IsOwn(app) || !seen.insert(key).second)
             return;
         if (!app.executable.empty())
             seen.insert(":" + app.executable);

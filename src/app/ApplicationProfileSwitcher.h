@@ -32,9 +32,10 @@ public:
     void OnFocus(const platform::FocusedApplication& app);
     // The application that has the focus, as last reported.
     const platform::FocusedApplication& Focused() const { return m_focused; }
+    // True for the program's own windows: they never switch a profile and are never offered.
+    bool IsOwn(const platform::FocusedApplication& app) const;
 
 private:
-    bool IsOwn(const platform::FocusedApplication& app) const;
     void Apply(const platform::FocusedApplication& app);
 
     IProfileSwitchTarget& m_target;

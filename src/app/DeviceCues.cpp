@@ -153,7 +153,7 @@ void DeviceCues::Feed(COrlithUSBDevice& device, const BatteryReading& reading)
     if (m_battery.Feed(device.FamilyName(), reading)) {
         const BatteryWatch::Product* product = m_battery.Find(device.FamilyName());
         m_batteryNotices.Notify(Text("battery_low_title"),
-                                device.FamilyName() + ": " + LanguageText::FormatNumber(Text("battery_low_text"), product->counted),
+                                ShownName(device) + ": " + LanguageText::FormatNumber(Text("battery_low_text"), product->counted),
                                 -1, false, platform::DesktopNotifications::Urgency::Critical);
     }
     ShowInTray();
@@ -177,16 +177,21 @@ std::string DeviceCues::TrayLine(COrlithUSBDevice& device) const
         return {};
     if (device.HasPowerTile()) {
         const BatteryWatch::Product* product = m_battery.Find(device.FamilyName());
-        return product ? BatteryLine(*product) : std::string();
+        return product ? ShownName(device) + ": " + StateText(*product) : std::string();
     }
     // No battery to tell of: how the product is connected. Its tile is its presence.
     const char* key = "battery_tip_wired";
     if (device.Channel().IsReceiverMode())
         key = device.Tile() && device.Tile()->IsVisible() ? "battery_tip_wireless" : "battery_tip_out_of_range";
-    return device.FamilyName() + ": " + Text(key);
+    return ShownName(device) + ": " + Text(key);
 }
 
-std::string DeviceCues::BatteryLine(const BatteryWatch::Product& product) const
+std::string DeviceCues::ShownName(const COrlithUSBDevice& device) const
+{
+    return Text("device_name_" + device.FamilyName()); // as its tile names it
+}
+
+std::string DeviceCues::StateText(const BatteryWatch::Product& product) const
 {
     std::string state;
     switch (product.last.state) {
@@ -199,7 +204,7 @@ std::string DeviceCues::BatteryLine(const BatteryWatch::Product& product) const
     case BatteryState::OutOfRange: state = Text("battery_tip_out_of_range"); break;
     case BatteryState::Unknown: state = Text("battery_tip_unknown"); break;
     }
-    return product.name + ": " + state;
+    return state;
 }
 
 std::string DeviceCues::Text(const std::string& key) const

@@ -66,7 +66,10 @@ private:
     std::string Text(const std::string& key) const;
     // The device's line in the tray's tool tip; empty while it is not connected.
     std::string TrayLine(COrlithUSBDevice& device) const;
-    std::string BatteryLine(const BatteryWatch::Product& product) const;
+    // The product's name in the user's language, as its tile shows it.
+    std::string ShownName(const COrlithUSBDevice& device) const;
+    // The level, charging, asleep or away, as the tray's tool tip tells it.
+    std::string StateText(const BatteryWatch::Product& product) const;
     // The name the family's profile list gives the device's profile number; empty past its end.
     static std::string ProfileName(COrlithUSBDevice& device, int profile);
     void Feed(COrlithUSBDevice& device, const BatteryReading& reading);

@@ -17,7 +17,14 @@ std::string ProcessNames::Executable(int pid)
     std::error_code error;
     // The link's target is read as text; it is never opened.
     std::filesystem::path target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return error ? std::string() : target.filename().string();
+    if (error)
+        return {};
+    std::string name = target.filename().string();
+    // A program replaced on disk while it runs keeps its name; one run from memory has none.
+    const std::string deleted = " (deleted)";
+    if (name.size() > deleted.size() && name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
+        name.resize(name.size() - deleted.size());
+    return name.rfind("memfd:", 0) == 0 ? std::string() : name;
 }
 
 std::vector<int> ProcessNames::UserProcesses()

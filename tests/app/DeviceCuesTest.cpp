@@ -118,7 +118,7 @@ TEST_F(DeviceCuesTest, ALowBatteryGivesOneNotificationAndTheTrayMark)
     FakeNotificationServer server(bus.Address());
     ASSERT_TRUE(server.Ready());
     Connect();
-    const std::string name = Device().FamilyName();
+    const std::string name = LanguageText::Resolve(&window->GetPaintManager(), "device_name_" + Device().FamilyName());
     sim->SetBattery("receiver:80:2");
     host.Advance(20000);
     EXPECT_NE(host.TrayToolTip().find(name + ": 80 %"), std::string::npos) << host.TrayToolTip();
@@ -161,7 +161,7 @@ TEST_F(DeviceCuesTest, AProductWithoutABatteryIsListedByItsConnection)
     auto text = [&](const char* key) { return LanguageText::Resolve(&window->GetPaintManager(), key); };
     auto keyboardLine = [&]() {
         const std::string tip = host.TrayToolTip();
-        const size_t at = tip.find("keyboard: ");
+        const size_t at = tip.find(text("device_name_keyboard") + ": ");
         return at == std::string::npos ? std::string() : tip.substr(at, tip.find('\n', at) - at);
     };
     auto scan = [&](int ms) {
@@ -172,7 +172,7 @@ TEST_F(DeviceCuesTest, AProductWithoutABatteryIsListedByItsConnection)
     };
     sim->Plug("keyboard");
     scan(1000);
-    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wired")) << host.TrayToolTip();
+    EXPECT_EQ(keyboardLine(), text("device_name_keyboard") + ": " + text("battery_tip_wired")) << host.TrayToolTip();
     EXPECT_FALSE(host.TrayBadge());
 
     sim->Unplug("keyboard");
@@ -181,10 +181,10 @@ TEST_F(DeviceCuesTest, AProductWithoutABatteryIsListedByItsConnection)
 
     sim->Plug("keyboard-receiver");
     scan(1000);
-    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_wireless")) << host.TrayToolTip();
+    EXPECT_EQ(keyboardLine(), text("device_name_keyboard") + ": " + text("battery_tip_wireless")) << host.TrayToolTip();
     sim->KeyboardProducts().Unlink();
     host.Advance(5100);
-    EXPECT_EQ(keyboardLine(), "keyboard: " + text("battery_tip_out_of_range")) << host.TrayToolTip();
+    EXPECT_EQ(keyboardLine(), text("device_name_keyboard") + ": " + text("battery_tip_out_of_range")) << host.TrayToolTip();
     EXPECT_FALSE(host.TrayBadge());
 }
 
