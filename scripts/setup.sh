@@ -17,7 +17,7 @@ packages=(
   libasound2-dev libasound2-plugins alsa-utils pulseaudio pulseaudio-utils
   dbus at-spi2-core python3-pyatspi
   qemu-system-x86 busybox-static udev cpio kmod linux-libc-dev
-  sway grim libwayland-dev
+  sway grim libwayland-dev wayland-protocols
   pipewire pipewire-bin wireplumber libpipewire-0.3-dev libspa-0.2-dev sox python3-numpy
   swh-plugins ladspa-sdk libspeexdsp-dev libopenal-data
 )

@@ -1,12 +1,16 @@
 #include "toolkit/qt/QtHostFactory.h"
 
 #include "toolkit/qt/QtHost.h"
+#include "toolkit/qt/WaylandFrameProbe.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -30,9 +34,9 @@ std::string Env(const char* variable)
 // The connection the display check made, kept open until Qt has made its own. An X server
 // starts over when its last client leaves (unless run with -noreset) and drops every
 // connection it accepted meanwhile; were the check's connection closed first, Qt's, made a
-// moment later, would often be one of them. A compositor's socket is kept alike.
+// moment later, would often be one of them. A compositor's connection is kept alike.
 xcb_connection_t* g_heldXConnection = nullptr;
-int g_heldCompositorSocket = -1;
+wl_display* g_heldCompositor = nullptr;
 
 // A connected stream socket on path (in the abstract namespace when abstract), -1 when
 // nothing accepts there.
@@ -125,7 +129,7 @@ bool WaylandCompositorAnswers()
 {
     if (!Env("WAYLAND_SOCKET").empty())
         return true;
-    if (g_heldCompositorSocket >= 0)
+    if (g_heldCompositor)
         return true;
     std::string name = Env("WAYLAND_DISPLAY");
     if (name.empty())
@@ -137,8 +141,13 @@ bool WaylandCompositorAnswers()
             return false;
         path = runtime + "/" + name;
     }
-    g_heldCompositorSocket = ConnectUnixSocket(path, false);
-    return g_heldCompositorSocket >= 0;
+    const int fd = ConnectUnixSocket(path, false);
+    if (fd < 0)
+        return false;
+    g_heldCompositor = wl_display_connect_to_fd(fd);
+    if (!g_heldCompositor)
+        ::close(fd);
+    return g_heldCompositor != nullptr;
 }
 
 void ReleaseDisplayCheckConnections()
@@ -146,10 +155,42 @@ void ReleaseDisplayCheckConnections()
     if (g_heldXConnection)
         xcb_disconnect(g_heldXConnection);
     g_heldXConnection = nullptr;
-    if (g_heldCompositorSocket >= 0)
-        ::close(g_heldCompositorSocket);
-    g_heldCompositorSocket = -1;
+    if (g_heldCompositor)
+        wl_display_disconnect(g_heldCompositor);
+    g_heldCompositor = nullptr;
 }
+
+// Qt 6.4's Wayland plugin decides at the first window it shows whether it may draw window frames,
+// and to decide loads its EGL buffer integration (Mesa with LLVM, some 45 MB resident) although
+// every window here paints in software. Where the compositor draws the frames itself, Qt is told
+// to draw none and loads nothing; where it wants the client's frames (GNOME's), Qt keeps its own.
+constexpr char kNoClientFramesVariable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+
+bool LeaveFramesToCompositor()
+{
+    if (!g_heldCompositor || qEnvironmentVariableIsSet(kNoClientFramesVariable))
+        return false;
+    if (!CWaylandFrameProbe::CompositorDrawsFrames(g_heldCompositor))
+        return false;
+    qputenv(kNoClientFramesVariable, "1");
+    return true;
+}
+
+// Qt reads the variable once, when it shows its first window, which is exposed only after; at
+// that first expose the variable goes, so that the programs started from here do not inherit it.
+class CFrameChoiceCleaner : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            qunsetenv(kNoClientFramesVariable);
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 // The platform names Qt will try, in order, without their ":arguments".
 std::vector<std::string> CandidatePlatforms()
@@ -214,8 +255,13 @@ std::unique_ptr<IUIHost> CreateQtHost(int& argc, char** argv, const std::string&
 {
     g_noDisplayMessage = noDisplayMessage;
     g_previousHandler = qInstallMessageHandler(EndStartWithoutDisplay);
+    const bool framesLeftToCompositor = LeaveFramesToCompositor();
     auto host = std::make_unique<CQtHost>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    if (framesLeftToCompositor) {
+        QCoreApplication* app = QCoreApplication::instance();
+        app->installEventFilter(new CFrameChoiceCleaner(app));
+    }
     // Qt holds its own connection now.
     ReleaseDisplayCheckConnections();
     return host;
