@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,18 @@ bool HasWindow(const Json::Value& node, pid_t pid, const std::string& title)
             if (HasWindow(child, pid, title))
                 return true;
     return false;
+}
+
+// The first mapping of a graphics driver in the process (Mesa's EGL, its DRI driver, the LLVM
+// it links), empty when none is mapped.
+std::string MappedGraphicsDriver(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        for (const char* driver : {"libEGL_mesa", "_dri.so", "libLLVM"})
+            if (line.find(driver) != std::string::npos)
+                return line;
+    return "";
 }
 
 // Starts the program starts times with startOnce; empty when every start showed its window,
@@ -68,6 +81,26 @@ TEST(ProgramStart, EveryStartOnAWaylandCompositorShowsItsWindow)
                   });
               }),
               "");
+}
+
+// Every window paints in software: where the compositor draws the frames, showing the window
+// loads no graphics driver (some 45 MB resident, half the program's memory).
+TEST(ProgramStart, ItsWindowShowsWithoutAGraphicsDriverWhereTheCompositorDrawsFrames)
+{
+    testsupport::SwayCompositor sway;
+    if (!sway.Running())
+        GTEST_SKIP() << sway.Failure();
+    std::string driver;
+    const testsupport::ProgramStartResult result = testsupport::StartUntilWindowShows(
+        {{"WAYLAND_DISPLAY", sway.Socket()}, {"QT_QPA_PLATFORM", "wayland"}}, [&](pid_t pid) {
+            Json::Value tree;
+            if (!Json::Reader().parse(sway.Ipc("-t get_tree"), tree) || !HasWindow(tree, pid, "QV742-CORE"))
+                return false;
+            driver = MappedGraphicsDriver(pid);
+            return true;
+        });
+    ASSERT_TRUE(result.windowMapped) << result.output;
+    EXPECT_EQ(driver, "");
 }
 
 } // namespace
