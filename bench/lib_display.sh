@@ -3,6 +3,7 @@
 #
 #   source "$(dirname "$0")/lib_display.sh"
 #   bench_start_xvfb [WIDTHxHEIGHTxDEPTH]   # exports DISPLAY
+#   bench_start_sway [WIDTHxHEIGHT]         # a headless Sway; exports WAYLAND_DISPLAY (a full path)
 #   bench_track PID                         # ended at exit
 #   bench_private_home [FOLDER]             # XDG folders of their own (default: $bench_work)
 #   bench_wait_window NAME [SECONDS]        # until a viewable window of that name shows
@@ -33,6 +34,29 @@ bench_start_xvfb() {
   for _ in $(seq 100); do [[ -s "$bench_work/display" ]] && break; sleep 0.05; done
   [[ -s "$bench_work/display" ]] || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -1 "$bench_work/display")"
+}
+
+# Sway refuses root: under root it runs as nobody, in a folder that user owns.
+bench_start_sway() {
+  command -v sway >/dev/null || { echo "needs sway (scripts/setup.sh installs it)"; exit 1; }
+  local folder="$bench_work/sway" socket="" as=() _
+  mkdir -p -m 700 "$folder"
+  printf 'xwayland disable\noutput HEADLESS-1 resolution %s position 0 0\n' "${1:-1600x1000}" >"$folder/config"
+  if (( EUID == 0 )); then
+    chmod 711 "$bench_work"
+    chown -R nobody "$folder"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  env -i PATH="$PATH" HOME="$folder" XDG_RUNTIME_DIR="$folder" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman "${as[@]}" sway -c "$folder/config" >"$bench_work/sway.log" 2>&1 &
+  bench_track $!
+  for _ in $(seq 200); do
+    socket=$(find "$folder" -maxdepth 1 -type s -name 'wayland-*' | head -1)
+    [[ -n "$socket" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$socket" ]] || { echo "Sway did not start: $(tail -3 "$bench_work/sway.log")"; exit 1; }
+  export WAYLAND_DISPLAY="$socket"
 }
 
 bench_private_home() {
