@@ -7,6 +7,8 @@
 #   bench_track PID                         # ended at exit
 #   bench_private_home [FOLDER]             # XDG folders of their own (default: $bench_work)
 #   bench_wait_window NAME [SECONDS]        # until a viewable window of that name shows
+#   bench_rounds FORMAT LABEL ARGS...       # $rounds times "measure ARGS...", whose two figures
+#                                           # printf FORMAT shows with LABEL, round and load
 #
 # Xvfb runs with -noreset: the scripts look windows up with short-lived X clients (xwininfo,
 # xdotool), and a plain Xvfb resets itself whenever its last client leaves, which under load
@@ -73,4 +75,13 @@ bench_wait_window() {
     sleep 0.02
   done
   return 1
+}
+
+bench_rounds() {
+  local format=$1 label=$2 r result
+  shift 2
+  for r in $(seq "$rounds"); do
+    result=$(measure "$@")
+    printf "$format" "$label" "$r" "${result% *}" "${result#* }" "$(cut -d' ' -f1 /proc/loadavg)"
+  done
 }

@@ -36,13 +36,7 @@ measure() {
 }
 
 report() {
-  local label=$1 r result
-  shift
-  for r in $(seq "$rounds"); do
-    result=$(measure "$@")
-    printf "%-34s round %d: RSS 10 s after start %6s MB, graphics driver mappings %3s   (load %s)\n" \
-      "$label" "$r" "${result% *}" "${result#* }" "$(cut -d' ' -f1 /proc/loadavg)"
-  done
+  bench_rounds "%-34s round %d: RSS 10 s after start %6s MB, graphics driver mappings %3s   (load %s)\n" "$@"
 }
 
 echo "memory: $rounds rounds each, $(nproc) cores"

@@ -94,13 +94,7 @@ measure() {
 }
 
 report() {
-  local label=$1 r result
-  shift
-  for r in $(seq "$rounds"); do
-    result=$(measure "$@")
-    printf "%-28s round %d: settled after %5s ms, RSS 10 s after start %5s MB   (load %s)\n" \
-      "$label" "$r" "${result% *}" "${result#* }" "$(cut -d' ' -f1 /proc/loadavg)"
-  done
+  bench_rounds "%-28s round %d: settled after %5s ms, RSS 10 s after start %5s MB   (load %s)\n" "$@"
 }
 
 echo "start-up: $rounds rounds each, settled = unchanged for ${SETTLE_MS} ms, $(nproc) cores"
