@@ -161,7 +161,7 @@ void ReleaseDisplayCheckConnections()
 }
 
 // Qt 6.4's Wayland plugin decides at the first window it shows whether it may draw window frames,
-// and to decide loads its EGL buffer integration (Mesa with LLVM, some 45 MB resident) although
+// and to decide loads its EGL buffer integration (Mesa with LLVM, some 50 MB resident) although
 // every window here paints in software. Where the compositor draws the frames itself, Qt is told
 // to draw none and loads nothing; where it wants the client's frames (GNOME's), Qt keeps its own.
 constexpr char kNoClientFramesVariable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
