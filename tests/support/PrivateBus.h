@@ -6,10 +6,13 @@
 #include "support/ProgramRun.h"
 
 #include <chrono>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -24,14 +27,28 @@ public:
             std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address},
             name + "-dbus-daemon.txt");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(m_socket) && std::chrono::steady_clock::now() < deadline)
+        while (!(m_ready = Accepts()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    bool Ready() const { return std::filesystem::exists(m_socket); }
+    bool Ready() const { return m_ready; }
     const std::string& Address() const { return m_address; }
 
 private:
+    // The daemon binds its socket before it listens: the file alone does not take a client yet.
+    bool Accepts() const
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_socket.c_str(), sizeof(address.sun_path) - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return accepted;
+    }
+
+    bool m_ready = false;
     std::string m_socket;
     std::string m_address;
     std::unique_ptr<ProgramRun> m_daemon;
