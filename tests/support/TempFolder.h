@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -17,7 +19,14 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "qv742-test-XXXXXX").string();
         m_path = mkdtemp(pattern.data());
     }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    // A helper process may still be writing into the folder while it goes: try again, never throw.
+    ~TempFolder()
+    {
+        constexpr auto kFailed = static_cast<std::uintmax_t>(-1);
+        std::error_code error;
+        for (int attempt = 0; attempt < 50 && std::filesystem::remove_all(m_path, error) == kFailed; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
