@@ -149,9 +149,10 @@ protected:
             << "expected " << profile << " at " << dpi << " DPI; the list has " << SelectedInListFile()
             << ", the mouse " << MouseStageOneDpi() << "\n"
             << program->Output();
+        // The program answers from its panel, which may take the choice a moment after the file.
+        const std::string selected = "* " + std::string(profile == "Game" ? "2 Game" : "1 Profile1");
         std::string output;
-        ASSERT_EQ(Ctl({"profile", "list"}, output), 0);
-        EXPECT_NE(output.find("* " + std::string(profile == "Game" ? "2 Game" : "1 Profile1")), std::string::npos)
+        EXPECT_TRUE(WaitFor([&] { return Ctl({"profile", "list"}, output) == 0 && output.find(selected) != std::string::npos; }))
             << output;
     }
 
