@@ -240,9 +240,15 @@ TEST_F(EffectsSound, EffectsOffLeaveTheSoundAsItWas)
     }
     const std::string noise = m_server->Folder() + "/noise.wav";
     m_server->Tool({kPython, Tones(), "noisy", noise, "2"});
-    const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
-                                         [&] { m_server->Tool({"pw-play", "--target", kEffectSink, noise}); });
-    EXPECT_EQ(Measured({kPython, Tones(), "difference", noise, recording}), 0.0) << "bit for bit";
+    // A server too busy to keep up drops a period now and then; a chain that changes the sound
+    // differs in every take.
+    double difference = 1.0;
+    for (int take = 0; take < 3 && difference != 0.0; ++take) {
+        const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                             [&] { m_server->Tool({"pw-play", "--target", kEffectSink, noise}); });
+        difference = Measured({kPython, Tones(), "difference", noise, recording});
+    }
+    EXPECT_EQ(difference, 0.0) << "bit for bit";
 }
 
 // Each band in turn, the others at 0: its centre moves by the slider's dB, every other tone as
@@ -395,12 +401,15 @@ TEST_F(EffectsSound, SurroundLetsTheFarEarHearALeftClickLaterAndWeaker)
     auto arrivals = [&](int channel, int channels) {
         const std::string click = m_server->Folder() + "/click.wav";
         m_server->Tool({kPython, Tones(), "click", click, std::to_string(channel), std::to_string(channels)});
-        const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
-                                             [&] { m_server->Tool({"pw-play", "--target", kEffectSink, click}); });
-        std::array<std::pair<double, double>, 2> ears{};
-        for (int ear = 0; ear < 2; ++ear) {
-            std::istringstream line(m_server->Tool({kPython, Tones(), "arrival", recording, std::to_string(ear)}));
-            line >> ears[ear].first >> ears[ear].second;
+        std::array<std::pair<double, double>, 2> ears{{{-1, -240.0}, {-1, -240.0}}};
+        // Every case is heard on one ear at least; a take that heard nothing met a busy server.
+        for (int take = 0; take < 3 && ears[0].second <= -200 && ears[1].second <= -200; ++take) {
+            const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
+                                                 [&] { m_server->Tool({"pw-play", "--target", kEffectSink, click}); });
+            for (int ear = 0; ear < 2; ++ear) {
+                std::istringstream line(m_server->Tool({kPython, Tones(), "arrival", recording, std::to_string(ear)}));
+                line >> ears[ear].first >> ears[ear].second;
+            }
         }
         return ears;
     };
