@@ -15,13 +15,20 @@
 
 #include <unistd.h>
 
-#include <optional>
+#include <chrono>
 #include <set>
 
 namespace {
 
+constexpr UINT kSettleTimer = 1;
 // The icon size looked for: the list's 20-pixel icons, sharp up to 150 % scaling.
 constexpr int kIconPixels = 32;
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -33,7 +40,7 @@ const std::vector<std::string>& ApplicationFocusFollower::OwnIdentifiers()
 
 ApplicationFocusFollower::ApplicationFocusFollower(CDeviceList& devices, platform::CDeviceHook& hook)
     : m_devices(devices), m_hook(hook), m_switcher(*this, static_cast<int>(::getpid()), OwnIdentifiers()),
-      m_reports(std::make_shared<LatestFocusReport>()), m_self(std::make_shared<ApplicationFocusFollower*>(this))
+      m_self(std::make_shared<ApplicationFocusFollower*>(this))
 {
 }
 
@@ -47,14 +54,10 @@ bool ApplicationFocusFollower::Start()
     if (m_watcher)
         return true;
     std::weak_ptr<ApplicationFocusFollower*> self = m_self;
-    std::shared_ptr<LatestFocusReport> reports = m_reports;
-    m_watcher = platform::FocusWatcherFactory::Start([self, reports](const platform::FocusedApplication& app) {
-        if (!reports->Put(app))
-            return; // the UI thread has not taken the last one yet: it takes this instead
-        CMessageQueue::Instance().PostTask([self, reports] {
-            std::optional<platform::FocusedApplication> latest = reports->Take();
-            if (auto follower = self.lock(); follower && latest)
-                (*follower)->OnFocusReported(*latest);
+    m_watcher = platform::FocusWatcherFactory::Start([self](const platform::FocusedApplication& app) {
+        CMessageQueue::Instance().PostTask([self, app] {
+            if (auto follower = self.lock())
+                (*follower)->OnFocusReported(app);
         });
     });
     return m_watcher != nullptr;
@@ -65,6 +68,7 @@ void ApplicationFocusFollower::Stop()
     if (m_watcher)
         m_watcher->Stop();
     m_watcher.reset();
+    CMessageQueue::Instance().KillTimers(this);
 }
 
 std::string ApplicationFocusFollower::BackendName() const
@@ -112,7 +116,19 @@ void ApplicationFocusFollower::OnFocusReported(const platform::FocusedApplicatio
 {
     if (onFocus)
         onFocus(app);
-    m_switcher.OnFocus(app);
+    Arm(m_switcher.OnFocus(app, NowMs()));
+}
+
+void ApplicationFocusFollower::OnTimer()
+{
+    CMessageQueue::Instance().KillTimer(this, kSettleTimer);
+    Arm(m_switcher.OnTimer(NowMs()));
+}
+
+void ApplicationFocusFollower::Arm(int delayMs)
+{
+    if (delayMs >= 0)
+        CMessageQueue::Instance().SetTimer(this, kSettleTimer, static_cast<UINT>(delayMs), [this] { OnTimer(); });
 }
 
 std::vector<COrlithUSBDevice*> ApplicationFocusFollower::Pages() const

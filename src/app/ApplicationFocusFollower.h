@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ApplicationProfileSwitcher.h"
-#include "app/LatestFocusReport.h"
 #include "platform/FocusWatcher.h"
 #include "ui/ListedApplication.h"
 
@@ -18,9 +17,9 @@ class CDeviceHook;
 }
 
 // Switches the device pages' profiles to the ones linked to the application in focus. The
-// desktop's focus watcher reports on its own thread; the latest report is carried to the UI
-// thread at once, where the switching rules run and a selection is made as the profile combo's
-// settled choice makes it: the list file, the page, the device.
+// desktop's focus watcher reports on its own thread; the report is carried to the UI thread,
+// where the switching rules run and a selection is made as the profile combo's settled choice
+// makes it: the list file, the page, the device.
 class ApplicationFocusFollower : public IProfileSwitchTarget {
 public:
     // The identifiers the program's own windows have on the desktop.
@@ -54,12 +53,13 @@ private:
     std::vector<COrlithUSBDevice*> Pages() const;
     CDeviceProfileUI* PanelAt(size_t family) const;
     void OnFocusReported(const platform::FocusedApplication& app);
+    void OnTimer();
+    void Arm(int delayMs);
 
     CDeviceList& m_devices;
     platform::CDeviceHook& m_hook;
     ApplicationProfileSwitcher m_switcher;
     std::unique_ptr<platform::IFocusWatcher> m_watcher;
-    std::shared_ptr<LatestFocusReport> m_reports;
     // Reports queued for the UI thread find the follower through this, and nothing once it is gone.
     std::shared_ptr<ApplicationFocusFollower*> m_self;
 };

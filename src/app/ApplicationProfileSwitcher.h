@@ -2,6 +2,8 @@
 
 #include "platform/FocusWatcher.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +21,22 @@ public:
     virtual bool CaptureRunning() = 0;
 };
 
-// Selects each family's profile linked to the application that has the focus, at the report
-// of the change: no timer stands between the desktop's report and the device. The program's own
-// windows and a running capture leave the profiles as they are. Reports that come while a
-// profile is written are not queued: the caller hands over only the latest (LatestFocusReport).
+// Selects each family's profile linked to the application that has the focus. A focus change
+// settles for kSettleMs first, so that alt-tab through several windows writes only the profile
+// of the window it ends on (and nothing when that one's profile is already selected). The
+// program's own windows and a running capture leave the profiles as they are. Time comes from
+// the caller; the caller runs OnTimer when the returned delay has passed.
 class ApplicationProfileSwitcher {
 public:
+    static constexpr int kSettleMs = 60;
+
     // ownPid and ownIds: the program's process and the identifiers of its windows.
     ApplicationProfileSwitcher(IProfileSwitchTarget& target, int ownPid, std::vector<std::string> ownIds);
 
-    // A focus change: each family's linked profile is selected, unless selected already.
-    void OnFocus(const platform::FocusedApplication& app);
+    // A focus change at nowMs; the delay until OnTimer is due, -1 when nothing is pending.
+    int OnFocus(const platform::FocusedApplication& app, int64_t nowMs);
+    // Applies a change that has settled; the delay until the next is due, -1 when none.
+    int OnTimer(int64_t nowMs);
     // The application that has the focus, as last reported.
     const platform::FocusedApplication& Focused() const { return m_focused; }
     // True for the program's own windows: they never switch a profile and are never offered.
@@ -42,4 +49,6 @@ private:
     int m_ownPid;
     std::vector<std::string> m_ownIds;
     platform::FocusedApplication m_focused;
+    std::optional<platform::FocusedApplication> m_pending;
+    int64_t m_dueMs = 0;
 };

@@ -1,5 +1,4 @@
 #include "app/ApplicationProfileSwitcher.h"
-#include "app/LatestFocusReport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +44,20 @@ platform::FocusedApplication App(const std::string& id, int pid = 100)
 
 class SwitcherTest : public ::testing::Test {
 protected:
-    void Focus(const platform::FocusedApplication& app) { switcher.OnFocus(app); }
+    // One focus change at t, then the timer when it asks for it.
+    void Focus(const platform::FocusedApplication& app)
+    {
+        int delay = switcher.OnFocus(app, now);
+        if (delay >= 0) {
+            now += delay;
+            switcher.OnTimer(now);
+        }
+        now += 1000;
+    }
 
     FakeFamilies families;
     ApplicationProfileSwitcher switcher {families, 4242, {"qv742-core"}};
+    int64_t now = 0;
 };
 
 TEST_F(SwitcherTest, EachFamilyTakesItsLinkedProfileOncePerChange)
@@ -74,31 +83,23 @@ TEST_F(SwitcherTest, WindowsMatchByInstanceOrProgramToo)
     EXPECT_EQ(families.current[0], 1);
 }
 
-TEST_F(SwitcherTest, AltTabDuringAWriteEndsOnTheLastWindowWithoutABacklog)
+TEST_F(SwitcherTest, AltTabEndsOnTheLastWindowWithoutWritingTheOnesBetween)
 {
-    // The watcher's thread reports; the UI thread takes only when it is free again.
-    LatestFocusReport reports;
-    auto uiThreadTakes = [&] {
-        while (std::optional<platform::FocusedApplication> app = reports.Take())
-            switcher.OnFocus(*app);
-    };
-    EXPECT_TRUE(reports.Put(App("game"))) << "the first report wakes the UI thread";
-    uiThreadTakes();
-    EXPECT_EQ(families.writes.size(), 2u) << "written at the report, no waiting";
+    EXPECT_EQ(switcher.OnFocus(App("game"), 0), ApplicationProfileSwitcher::kSettleMs);
+    EXPECT_EQ(switcher.OnFocus(App("firefox"), 20), ApplicationProfileSwitcher::kSettleMs);
+    EXPECT_EQ(switcher.OnTimer(50), ApplicationProfileSwitcher::kSettleMs - 30) << "not settled yet";
+    EXPECT_EQ(switcher.OnFocus(App("game"), 60), ApplicationProfileSwitcher::kSettleMs);
+    EXPECT_EQ(switcher.OnTimer(60 + ApplicationProfileSwitcher::kSettleMs), -1);
+    EXPECT_EQ(families.current, (std::vector<int> {1, 3}));
+    EXPECT_EQ(families.writes.size(), 2u);
+    EXPECT_EQ(switcher.OnTimer(1000), -1) << "nothing left queued";
+    EXPECT_EQ(families.writes.size(), 2u);
 
-    // While the UI thread writes: away to the browser and back to the game, then the browser.
-    EXPECT_TRUE(reports.Put(App("firefox")));
-    EXPECT_FALSE(reports.Put(App("game"))) << "the UI thread is woken once";
-    EXPECT_FALSE(reports.Put(App("firefox")));
-    uiThreadTakes();
-    EXPECT_EQ(families.current[0], 2);
-    EXPECT_EQ(families.writes.size(), 3u) << "only the last window's profile is written";
-
-    EXPECT_TRUE(reports.Put(App("game")));
-    EXPECT_FALSE(reports.Put(App("firefox"))) << "away and back before the UI thread looks";
-    uiThreadTakes();
-    EXPECT_EQ(families.writes.size(), 3u) << "nothing written";
-    EXPECT_FALSE(reports.Take().has_value());
+    // Away and back within the settling time: the profile stays and nothing is written.
+    switcher.OnFocus(App("firefox"), 2000);
+    switcher.OnFocus(App("game"), 2010);
+    switcher.OnTimer(2100);
+    EXPECT_EQ(families.writes.size(), 2u);
 }
 
 TEST_F(SwitcherTest, OwnWindowsAndCapturesLeaveTheProfilesAlone)
