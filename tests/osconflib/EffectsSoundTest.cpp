@@ -313,7 +313,7 @@ TEST_F(EffectsSound, TheRoomEffectRingsOnAfterTheSoundStopsLongerInALargerRoom)
     auto tail = [&] {
         const std::string recording = Record(osconf::HeadsetNodes::kSimulatedSink, 2,
                                              [&] { m_server->Tool({"pw-play", "--target", kEffectSink, burst}); });
-        return Measured({kPython, Tones(), "tail", recording, "0"});
+        return Measured({kPython, Tones(), "tail", recording, "0", "0.5"});
     };
     EXPECT_LT(tail(), -90.0) << "room effect off";
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ENVIRONMENT", 2), OSCONF_RESULT_OK); // concert hall
@@ -325,7 +325,8 @@ TEST_F(EffectsSound, TheRoomEffectRingsOnAfterTheSoundStopsLongerInALargerRoom)
     ASSERT_EQ(calls.WriteInteger(m_playback, u"RFX_ROOMSIZE", 100), OSCONF_RESULT_OK);
     ASSERT_TRUE(
         PipeWireServer::PollUntil([&] { return ControlValue(kEffectSink, "reverb:Roomsize (m)") > 19.6 * 1.9; }));
-    EXPECT_GT(tail(), small + 1.0) << "a concert hall twice the size rings longer";
+    // Twice the reverberation time halves the decay in dB a second: some 4 dB more here.
+    EXPECT_GT(tail(), small + 2.0) << "a concert hall twice the size rings longer";
 }
 
 } // namespace

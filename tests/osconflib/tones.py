@@ -5,9 +5,9 @@ tones.py make FILE SECONDS AMPLITUDE FREQ...   a stereo 48 kHz 32-bit float WAV 
     sines at the frequencies, each of that amplitude, on both channels
 tones.py levels FILE CHANNEL FREQ...           the level in dBFS of each frequency, one a line
 tones.py pitch FILE CHANNEL                    the strongest frequency in Hz
-tones.py burst FILE SECONDS AMPLITUDE FREQ     a tone of that length, then a second of silence
-tones.py tail FILE CHANNEL                     the level in dB, against the tone's, of what is
-    heard from 100 to 500 ms after a recorded burst ends
+tones.py burst FILE SECONDS AMPLITUDE FREQ     a tone of that length, then two seconds of silence
+tones.py tail FILE CHANNEL SECONDS             the level in dB, against the tone's, of what is
+    heard from 200 to 800 ms after a recorded burst of SECONDS ends
 tones.py voice FILE NOISE_SECONDS SECONDS NOISE_RMS AMPLITUDE FREQ   steady white noise of that
     RMS level throughout, and after the first NOISE_SECONDS a tone spoken in syllables (200 ms
     on, 100 ms off) for SECONDS
@@ -102,12 +102,13 @@ def write_tones(path, seconds, amplitude, frequencies, rate=48000):
     write_wav(path, np.stack([mono, mono], axis=1), rate)
 
 
-def tail_level(signal, rate):
+def tail_level(signal, rate, seconds):
     peak = np.max(np.abs(signal))
     if peak == 0:
         return -240.0
-    end = int(np.nonzero(np.abs(signal) > peak * 0.5)[0][-1])
-    tail = signal[end + rate // 10:end + rate // 2]
+    # The end is counted from the onset: a ringing room keeps peaks near the tone's past its end.
+    end = int(np.argmax(np.abs(signal) > peak * 0.5)) + int(seconds * rate)
+    tail = signal[end + rate // 5:end + rate * 4 // 5]
     rms = np.sqrt(np.mean(tail ** 2)) if len(tail) else 0.0
     return 20 * np.log10(max(rms, 1e-12) / (peak / np.sqrt(2)))
 
@@ -143,7 +144,7 @@ def main():
         rate = 48000
         t = np.arange(int(float(sys.argv[3]) * rate)) / rate
         tone = float(sys.argv[4]) * np.sin(2 * np.pi * float(sys.argv[5]) * t)
-        mono = np.concatenate([tone, np.zeros(rate)])
+        mono = np.concatenate([tone, np.zeros(2 * rate)])
         write_wav(sys.argv[2], np.stack([mono, mono], axis=1), rate)
         return
     if command == "voice":
@@ -180,7 +181,7 @@ def main():
         print("%d %.3f" % (int(np.argmax(signal > peak * 0.3)) if peak > 0 else -1, 20 * np.log10(max(peak, 1e-12))))
         return
     if command == "tail":
-        print("%.3f" % tail_level(samples[:, channel], rate))
+        print("%.3f" % tail_level(samples[:, channel], rate, float(sys.argv[4])))
         return
     segment = loudest_second(samples[:, channel], rate)
     magnitudes = spectrum(segment)
