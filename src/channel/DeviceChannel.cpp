@@ -166,7 +166,10 @@ DeviceChannel::Echo DeviceChannel::ReadResponse(const uint8_t* packet, uint8_t* 
     const uint8_t echo = responseLength > 3 ? response[3] : 0;
     if (echo == packet[3])
         return Echo::Matches;
-    return IsReceiverMode() && echo == kNotLinkedEcho ? Echo::NotLinked : Echo::Crossed;
+    if (!IsReceiverMode() || echo != kNotLinkedEcho)
+        return Echo::Crossed;
+    ++m_connection;
+    return Echo::NotLinked;
 }
 
 int DeviceChannel::Exchange(const CommandPacket& request, CommandPacket& response, OperationLock lock, bool quick)
@@ -322,5 +325,7 @@ bool DeviceChannel::IsLinked()
                         response.status != kStatusFailedFE;
     if (response.data[0] != 0xFF && m_log)
         m_log("Hid2_4GDeviceIsLink>0xAA    false");
+    if (!linked)
+        ++m_connection;
     return linked;
 }

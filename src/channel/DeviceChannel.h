@@ -46,7 +46,15 @@ public:
     int SetBlockLength(int n);
 
     bool IsOpen() const { return m_open != 0; }
-    void SetOpen(bool open) { m_open = open ? 1 : 0; }
+    void SetOpen(bool open)
+    {
+        m_open = open ? 1 : 0;
+        ++m_connection;
+    }
+    // Changes whenever the device behind the channel may have changed: each open or close, and
+    // each answer that the receiver's device is not linked. What a caller learnt of the device's
+    // memory under one value may no longer hold under the next.
+    uint32_t Connection() const { return m_connection; }
     void SetRefused(int refused) { m_refused = refused; }
     bool IsSuspended() const { return m_suspended != 0; }
     void SetSuspended(bool suspended) { m_suspended = suspended ? 1 : 0; }
@@ -132,6 +140,7 @@ private:
     std::atomic<uint8_t> m_busy{0};
     std::atomic<int> m_refused{0};
     std::atomic<int> m_open{0};
+    std::atomic<uint32_t> m_connection{0};
     std::atomic<int> m_longOperation{0};
     HidDevice m_wired;
     HidDevice m_receiver;

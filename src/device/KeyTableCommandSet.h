@@ -17,7 +17,8 @@
 // profile stride); KeyMap turns key assignments into the key block and names the used macros.
 //
 // Threads: the record copy may be read and changed from a notification reader thread (under
-// m_recordLock); everything else runs on the UI thread.
+// m_recordLock); the memory of the last macro upload is under m_sentLock; everything else runs
+// on the UI thread.
 template <typename Record, typename KeyMap>
 class KeyTableCommandSet {
 public:
@@ -109,9 +110,10 @@ public:
         return channel_steps::LinkLostAsZero(result);
     }
 
-    // Uploads the macros in this order. 0 when sent (or unreachable); -1 when the device refused
-    // or the link was lost; a macro of more than 60 events: its event count, nothing sent; a
-    // container past the macro memory: the number of events to remove, nothing sent.
+    // Uploads the macros in this order. 0 when sent (or unreachable, or the device holds this very
+    // container from an upload on the same connection); -1 when the device refused or the link
+    // was lost; a macro of more than 60 events: its event count; a container past the macro
+    // memory: the number of events to remove, nothing sent.
     int WriteMacros(const std::vector<int>& macroNumbers)
     {
         constexpr int kRefused = -1;
@@ -124,8 +126,13 @@ public:
         const int fits = MacroUpload::Build(m_folder, macroNumbers, static_cast<size_t>(m_info.MacroCapacity()), container);
         if (fits != 0)
             return fits;
+        // Profiles that share their macros switch without rewriting the macro memory.
+        const uint32_t connection = m_channel.Connection();
+        if (Holds(container, connection))
+            return 0;
         const int result =
             channel_steps::Bracketed(m_channel, [&] { return m_channel.WriteMacroData(container.data(), container.size()); });
+        Remember(result == kChannelOk ? std::move(container) : std::vector<uint8_t>{}, connection);
         return result == kChannelOk ? 0 : kRefused;
     }
 
@@ -136,6 +143,21 @@ protected:
     explicit KeyTableCommandSet(DeviceChannel& channel) : m_channel(channel) {}
 
     bool Reachable() { return channel_steps::Reachable(m_channel); }
+    // True when container is what the last upload on this connection sent.
+    bool Holds(const std::vector<uint8_t>& container, uint32_t connection) const
+    {
+        std::lock_guard guard(m_sentLock);
+        return !m_sentMacros.empty() && m_sentConnection == connection && m_sentMacros == container;
+    }
+    // Keeps what an upload sent (empty: nothing known, as after a failed one).
+    void Remember(std::vector<uint8_t> container, uint32_t connection)
+    {
+        std::lock_guard guard(m_sentLock);
+        m_sentMacros = std::move(container);
+        m_sentConnection = connection;
+    }
+    // After a write that may reset the device's memory, such as its initialisation mark.
+    void ForgetSentMacros() { Remember({}, 0); }
     int MacroCount() const { return MacroUpload::MacroCount(m_folder); }
     void KeepRecord(const Record& record)
     {
@@ -164,4 +186,8 @@ protected:
     mutable std::mutex m_recordLock;
     Record m_record;
     bool m_recordRead = false;
+    // The last macro container sent, under the channel's connection it went out on.
+    mutable std::mutex m_sentLock;
+    std::vector<uint8_t> m_sentMacros;
+    uint32_t m_sentConnection = 0;
 };

@@ -95,6 +95,7 @@ int MouseCommandSet::WritePreparedInformationBlock()
 {
     MouseInfoBlock prepared = m_info;
     prepared.initMark = MouseInfoBlock::kInitialised;
+    ForgetSentMacros();
     const int result = Bracketed([&] { return m_channel.WriteInfoBlock(prepared.Bytes()); });
     if (result == kChannelOk)
         m_info = prepared;

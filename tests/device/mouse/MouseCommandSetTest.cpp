@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,50 @@ TEST_F(MouseCommandSetTest, UploadSeesTheMacrosOfARepairedIndex)
     ASSERT_EQ(commands.WriteMacros(used), 0);
     const Bytes memory = Firmware().MacroMemory();
     EXPECT_EQ(Bytes(memory.begin() + 18, memory.begin() + 26), (Bytes{1, 0, 0, 0, 10, 0, 0x8A, 0x2C}));
+}
+
+// A profile switch uploads the macros its buttons use; the same macros in the same order go out
+// once per connection, and again after anything that may have changed the device behind it.
+TEST_F(MouseCommandSetTest, TheSameMacrosGoOutOncePerConnection)
+{
+    MacroLibrary macros;
+    macros.SetFolder(folder.Path());
+    macros.LoadMacroList();
+    AddMacro(macros, 1, 0x2C);
+    AddMacro(macros, 2, 0x14);
+    ASSERT_EQ(commands.ReadDeviceData(), kChannelOk);
+    UseReceiver();
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        std::vector<int> order;
+        bool sent;
+    };
+    const Step steps[] = {
+        {"first upload", [] {}, {0, 1}, true},
+        {"the same container", [] {}, {0, 1}, false},
+        {"another order", [] {}, {1, 0}, true},
+        {"back to the first order", [] {}, {0, 1}, true},
+        {"the channel reopened", [&] { UseReceiver(); }, {0, 1}, true},
+        {"a macro added that no button uses", [&] { AddMacro(macros, 3); }, {0, 1}, false},
+        {"a used macro edited", [&] {
+             const Json::Value edited = MacroFile::Document("edited", macros.Entries()[0].guid,
+                                                            {{MacroEventType::Key, 0x05, true, 20}});
+             ASSERT_EQ(JsonFile().WriteJsonDocument(macros.MacroFilePath(0), edited), 0);
+         }, {0, 1}, true},
+        {"the mouse out of range and back", [&] {
+             devices.Unlink();
+             channel.IsLinked();
+             devices.Link();
+         }, {0, 1}, true},
+        {"the same after the link came back", [] {}, {0, 1}, false},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        Firmware().ClearRequests();
+        EXPECT_EQ(commands.WriteMacros(step.order), 0) << step.what;
+        EXPECT_EQ(Sent(kCmdWriteMacroData), step.sent) << step.what;
+    }
 }
 
 TEST_F(MouseCommandSetTest, OverlongMacroAndFullMemoryAreRefusedBeforeSending)
