@@ -4,6 +4,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <array>
 
 bool CQtImage::Decode(const std::string& bytes, bool svg, TImageInfo& image)
 {
@@ -93,14 +94,18 @@ QImage CQtImage::Tint(const QImage& rendered, uint32_t tint, int level)
     // Premultiplied: each channel is the tint's scaled by the pixel's own alpha times the level.
     QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
     const uint32_t red = (tint >> 16) & 0xFF, green = (tint >> 8) & 0xFF, blue = tint & 0xFF;
+    // A pixel's result depends on its alpha alone: 256 of them, worked out once.
+    std::array<QRgb, 256> byAlpha{};
+    for (uint32_t from = 0; from < byAlpha.size(); ++from) {
+        const uint32_t alpha = (from * uint32_t(level) + 127) / 255;
+        byAlpha[from] = qRgba(int((red * alpha + 127) / 255), int((green * alpha + 127) / 255),
+                              int((blue * alpha + 127) / 255), int(alpha));
+    }
     for (int y = 0; y < part.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(part.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < part.width(); ++x) {
-            const uint32_t alpha = (uint32_t(qAlpha(from[x])) * uint32_t(level) + 127) / 255;
-            to[x] = qRgba(int((red * alpha + 127) / 255), int((green * alpha + 127) / 255), int((blue * alpha + 127) / 255),
-                          int(alpha));
-        }
+        for (int x = 0; x < part.width(); ++x)
+            to[x] = byAlpha[qAlpha(from[x])];
     }
     return out;
 }
