@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libjsoncpp-dev libpugixml-dev libudev-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev libxcb1-dev libxcb-damage0-dev
   clang libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk
   libx11-dev libxtst-dev

@@ -195,14 +195,20 @@ void CMainWnd::OnTimer(UINT id)
 {
     KillTimer(id);
     switch (id) {
-    case kTimerRescale:
+    case kTimerRescale: {
+        // The window as init scaled it needs no second picture; a scale that changed since does.
+        const int dpi = m_dpi;
+        const RECT size = GetWindowRect();
         Rescale();
-        m_pm.Invalidate();
+        const RECT now = GetWindowRect();
+        if (m_dpi != dpi || now.right - now.left != size.right - size.left || now.bottom - now.top != size.bottom - size.top)
+            m_pm.Invalidate();
         if (!m_audioCaptureLooked) {
             m_audioCaptureLooked = true;
             m_audio.StartAudioCapture();
         }
         break;
+    }
     case kTimerTrayMenu:
         ShowTrayMenu();
         break;

@@ -51,6 +51,14 @@ bool CContainerUI::Add(CControlUI* control)
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
+    if (!InsertAt(control, index))
+        return false;
+    NeedUpdate();
+    return true;
+}
+
+bool CContainerUI::InsertAt(CControlUI* control, int index)
+{
     if (!control || index < 0 || size_t(index) > m_items.size())
         return false;
     if (m_pManager)
@@ -60,7 +68,6 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
     if (!IsVisible())
         control->SetInternVisible(false);
     m_items.insert(m_items.begin() + index, control);
-    NeedUpdate();
     return true;
 }
 

@@ -54,6 +54,8 @@ public:
     void SetAttribute(std::string_view name, std::string_view value) override;
 
 protected:
+    // AddAt without the layout pass and the repaint it asks for; false as AddAt.
+    bool InsertAt(CControlUI* control, int index);
     // Places a float child at its "pos" inside this container.
     void SetFloatPos(CControlUI* child);
     // True for a child the layout passes over: hidden, or float (placed here by its "pos").

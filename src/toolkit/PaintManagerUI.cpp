@@ -486,6 +486,7 @@ void CPaintManagerUI::UpdateLayout()
     bool sizeChanged = !(client == m_szLastClient);
     if (m_bUpdateNeeded || sizeChanged || m_pRoot->IsUpdateNeeded()) {
         m_bUpdateNeeded = false;
+        bool laidOut = true;
         if (sizeChanged || m_pRoot->IsUpdateNeeded()) {
             m_pRoot->SetPos(RECT{0, 0, client.cx, client.cy}, false);
         } else {
@@ -500,8 +501,11 @@ void CPaintManagerUI::UpdateLayout()
             for (CControlUI* c : pending)
                 if (c->IsUpdateNeeded())
                     c->SetPos(c->GetPos(), false);
+            // A pass that placed nothing visible changed nothing on screen.
+            laidOut = !pending.empty();
         }
-        Invalidate();
+        if (laidOut)
+            Invalidate();
     }
     m_szLastClient = client;
     if (m_bFirstLayout) {

@@ -20,17 +20,26 @@ bool CTabLayoutUI::Add(CControlUI* control)
 
 bool CTabLayoutUI::AddAt(CControlUI* control, int index)
 {
-    if (!CContainerUI::AddAt(control, index))
+    if (!control || index < 0 || index > GetCount())
         return false;
-    if (m_iPendingSel >= 0 && m_iPendingSel == GetItemIndex(control)) {
-        m_iCurSel = m_iPendingSel;
+    int selected = m_iCurSel;
+    if (m_iPendingSel >= 0 && m_iPendingSel == index) {
+        selected = index;
         m_iPendingSel = -1;
-    } else if (m_iCurSel < 0) {
-        m_iCurSel = GetItemIndex(control);
-    } else if (index <= m_iCurSel) {
-        ++m_iCurSel;
+    } else if (selected < 0) {
+        selected = index;
+    } else if (index <= selected) {
+        ++selected;
     }
-    ShowOnly(m_iCurSel);
+    m_iCurSel = selected;
+    if (selected != index) {
+        // A page that joins behind the shown one goes in hidden: nothing on screen changes, so
+        // nothing is laid out or painted again (pages built ahead of their product's arrival).
+        control->SetVisible(false);
+        return InsertAt(control, index);
+    }
+    CContainerUI::AddAt(control, index);
+    ShowOnly(selected);
     return true;
 }
 

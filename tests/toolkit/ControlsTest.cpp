@@ -5,6 +5,7 @@
 #include "toolkit/EditUI.h"
 #include "toolkit/ListLabelElementUI.h"
 #include "toolkit/ListUI.h"
+#include "toolkit/LabelUI.h"
 #include "toolkit/MenuWnd.h"
 #include "toolkit/OptionUI.h"
 #include "toolkit/SliderUI.h"
@@ -50,6 +51,38 @@ TEST_F(ControlsTest, OptionGroupSwitchesTheBoundTabPage)
     synthetic::Click(check);
     synthetic::Click(check);
     EXPECT_FALSE(check->IsSelected()) << "an option without group toggles";
+    window->DestroyWindow();
+}
+
+// A page added behind the shown one (a product's page built ahead of its arrival) leaves the
+// screen alone; selected, it is laid out and painted.
+TEST_F(ControlsTest, APageAddedBehindTheShownOneRepaintsNothing)
+{
+    auto window = OpenWindow(R"(<Window><VerticalLayout name="root">
+        <TabLayout name="pages"><Label name="page_a"/></TabLayout>
+        <Label name="below" height="30"/>
+    </VerticalLayout></Window>)");
+    auto* pages = window->FindAs<CTabLayoutUI>("pages");
+    CControlUI* shown = window->Find("page_a");
+    auto* behind = new CLabelUI;
+    auto* before = new CLabelUI;
+    host.TakeInvalidatedArea();
+    ASSERT_TRUE(pages->Add(behind));
+    ASSERT_TRUE(pages->AddAt(before, 0));
+    host.RunPending();
+    EXPECT_EQ(host.TakeInvalidatedArea(), 0);
+    EXPECT_EQ(pages->GetCurSel(), 1) << "the shown page moved up by one";
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_FALSE(behind->IsVisible());
+    EXPECT_FALSE(before->IsVisible());
+
+    ASSERT_TRUE(pages->SelectItem(behind));
+    host.RunPending();
+    EXPECT_GT(host.TakeInvalidatedArea(), 0);
+    EXPECT_TRUE(behind->IsVisible());
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_EQ(behind->GetPos().right - behind->GetPos().left, pages->GetPos().right - pages->GetPos().left)
+        << "laid out when shown";
     window->DestroyWindow();
 }
 

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -34,7 +35,10 @@ public:
         m_visible = true;
     }
     void SetTopmost(bool) override {}
-    void Invalidate(const RECT&) override {}
+    void Invalidate(const RECT& rc) override
+    {
+        m_host.m_invalidatedArea += int64_t(std::max(0, int(rc.right - rc.left))) * std::max(0, int(rc.bottom - rc.top));
+    }
     void SetCapture(bool) override {}
     void SetCursorShape(int) override {}
     void BeginSystemMove() override {}

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CHeadlessHost : public IUIHost {
@@ -37,6 +38,8 @@ public:
     // opening to the window).
     const std::vector<TrayMenuItem>& TrayMenu() const { return m_trayMenu; }
     int OpenWindowCount() const { return m_openWindows; }
+    // The pixels windows asked to have painted again since the last call (overlaps counted twice).
+    int64_t TakeInvalidatedArea() { return std::exchange(m_invalidatedArea, 0); }
     // The tray icon's tool tip and low-battery mark as last set.
     const std::string& TrayToolTip() const { return m_trayToolTip; }
     bool TrayBadge() const { return m_trayBadge; }
@@ -84,6 +87,7 @@ private:
     RECT m_monitor{0, 0, 1920, 1080};
     POINT m_cursor;
     int m_openWindows = 0;
+    int64_t m_invalidatedArea = 0;
     std::function<void(UINT)> m_trayMouse;
     bool m_trayAvailable = true;
     std::vector<TrayMenuItem> m_trayMenu;
