@@ -67,6 +67,8 @@ measure() {
   local rss
   rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$pid/status 2>/dev/null || echo -)
   stop_process $pid
+  # The window's going is drawing too: let the server finish it before the next start.
+  sleep 0.5
   echo "$settled $rss"
 }
 
