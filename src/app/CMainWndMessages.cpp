@@ -197,11 +197,13 @@ void CMainWnd::OnTimer(UINT id)
     switch (id) {
     case kTimerRescale: {
         // The window as init scaled it needs no second picture; a scale that changed since does.
-        const int dpi = m_dpi;
-        const RECT size = GetWindowRect();
+        const int dpiBefore = m_dpi;
+        const RECT before = GetWindowRect();
         Rescale();
-        const RECT now = GetWindowRect();
-        if (m_dpi != dpi || now.right - now.left != size.right - size.left || now.bottom - now.top != size.bottom - size.top)
+        const RECT after = GetWindowRect();
+        const bool resized = after.right - after.left != before.right - before.left ||
+                             after.bottom - after.top != before.bottom - before.top;
+        if (m_dpi != dpiBefore || resized)
             m_pm.Invalidate();
         if (!m_audioCaptureLooked) {
             m_audioCaptureLooked = true;
