@@ -25,7 +25,7 @@ packages=(
 # Installed without the packages they recommend: KWin's recommends bring a whole Plasma
 # desktop (some 660 packages); without them 128 packages, 30 MB, about 45 s here.
 lean_packages=(
-  kwin-wayland
+  kwin-wayland gnome-shell
 )
 
 is_missing() {

@@ -2,13 +2,15 @@
 // each test: X11 (Xvfb with Openbox) and a wlroots compositor (Sway, headless). Two windows with
 // known application identifiers take the focus in turn; the mouse's profile list file and the
 // simulated mouse's memory must follow, also after the window manager or shell restarts. KWin
-// and GNOME Shell are stood in for on a private session bus by a program that makes the calls
-// their script and extension make.
+// (virtual) and GNOME Shell (headless) run for real where installed; beside them, a program on
+// a private session bus stands in for each shell and makes the calls their script and extension
+// make, shell restarts and refused callers included.
 
 #include "profile/JsonFile.h"
 #include "sim/SimulatedDevices.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
+#include "support/GnomeShellCompositor.h"
 #include "support/KWinCompositor.h"
 #include "support/SwayCompositor.h"
 #include "support/TempFolder.h"
@@ -339,6 +341,23 @@ TEST_F(FocusFollow, KWinWaylandVirtual)
     OpenWindows();
     auto activate = [&](const std::string& id) {
         return [&kwin, id] { WaitFor([&] { return kwin.Activate(id, "qv742.test.", 2); }); };
+    };
+    ExpectFollowsBackAndForth(activate);
+}
+
+TEST_F(FocusFollow, GnomeShellHeadless)
+{
+    testsupport::GnomeShellCompositor gnome;
+    if (!gnome.Running())
+        GTEST_SKIP() << gnome.Failure();
+    desktop = {{"WAYLAND_DISPLAY", gnome.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", gnome.BusAddress()}, {"DISPLAY", ""},
+               {"QT_QPA_PLATFORM", "wayland"}};
+    StartProgram("gnome");
+    if (HasFatalFailure())
+        return StopAll();
+    OpenWindows();
+    auto activate = [&](const std::string& id) {
+        return [&gnome, id] { WaitFor([&] { return gnome.Activate(id, "qv742.test.", 2); }); };
     };
     ExpectFollowsBackAndForth(activate);
 }
