@@ -183,6 +183,22 @@ protected:
         ExpectWatched();
     }
 
+    // A real Wayland shell with its own session bus; activate(id) gives the window of id the
+    // focus once both windows show (true when it did).
+    void FollowShell(const testsupport::PrivateShell& shell, const std::string& expectedWatcher,
+                     const std::function<bool(const std::string&)>& activate)
+    {
+        desktop = {{"WAYLAND_DISPLAY", shell.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", shell.BusAddress()},
+                   {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}};
+        StartProgram(expectedWatcher);
+        if (HasFatalFailure())
+            return StopAll();
+        OpenWindows();
+        ExpectFollowsBackAndForth([&activate](const std::string& id) -> std::function<void()> {
+            return [&activate, id] { WaitFor([&] { return activate(id); }); };
+        });
+    }
+
     // A private session bus with a stand-in for the desktop shell that owns shellName.
     void StartFakeShell(const std::string& shellName)
     {
@@ -333,16 +349,7 @@ TEST_F(FocusFollow, KWinWaylandVirtual)
     testsupport::KWinCompositor kwin;
     if (!kwin.Running())
         GTEST_SKIP() << kwin.Failure();
-    desktop = {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", kwin.BusAddress()}, {"DISPLAY", ""},
-               {"QT_QPA_PLATFORM", "wayland"}};
-    StartProgram("kwin");
-    if (HasFatalFailure())
-        return StopAll();
-    OpenWindows();
-    auto activate = [&](const std::string& id) {
-        return [&kwin, id] { WaitFor([&] { return kwin.Activate(id, "qv742.test.", 2); }); };
-    };
-    ExpectFollowsBackAndForth(activate);
+    FollowShell(kwin, "kwin", [&](const std::string& id) { return kwin.Activate(id, "qv742.test.", 2); });
 }
 
 TEST_F(FocusFollow, GnomeShellHeadless)
@@ -350,16 +357,7 @@ TEST_F(FocusFollow, GnomeShellHeadless)
     testsupport::GnomeShellCompositor gnome;
     if (!gnome.Running())
         GTEST_SKIP() << gnome.Failure();
-    desktop = {{"WAYLAND_DISPLAY", gnome.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", gnome.BusAddress()}, {"DISPLAY", ""},
-               {"QT_QPA_PLATFORM", "wayland"}};
-    StartProgram("gnome");
-    if (HasFatalFailure())
-        return StopAll();
-    OpenWindows();
-    auto activate = [&](const std::string& id) {
-        return [&gnome, id] { WaitFor([&] { return gnome.Activate(id, "qv742.test.", 2); }); };
-    };
-    ExpectFollowsBackAndForth(activate);
+    FollowShell(gnome, "gnome", [&](const std::string& id) { return gnome.Activate(id, "qv742.test.", 2); });
 }
 
 TEST_F(FocusFollow, KWinScriptOnSessionBus)
