@@ -1,7 +1,7 @@
 // bench-deps: qv742_profile
 // Profiles that follow the focus, per desktop backend (X11 under Xvfb with Openbox; KWin's
 // script stood in for on a private session bus by tests/fake_desktop_shell; the real KWin,
-// virtual, when installed; Sway headless),
+// virtual, and the real GNOME Shell, headless, when installed; Sway headless),
 // median and worst over 50 changes: the time from the desktop's own focus change (X11's
 // _NET_ACTIVE_WINDOW seen by `xprop -spy`, Sway's focus event seen by `swaymsg -t subscribe`,
 // KWin's script's call seen by `dbus-monitor`, the stand-in shell's call) to the program's
@@ -13,6 +13,7 @@
 //
 //   bench_focus_switch [changes] [idle-seconds]    (default 50 60)
 
+#include "support/GnomeShellCompositor.h"
 #include "support/KWinCompositor.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramRun.h"
@@ -299,6 +300,20 @@ int main(int argc, char** argv)
             Measure(real, changes, idle);
         else
             std::printf("kwin: %s\n", kwin.Failure().c_str());
+    }
+    {
+        testsupport::GnomeShellCompositor gnome;
+        const std::string bus = gnome.Running() ? gnome.BusAddress() : "";
+        Desktop real {"gnome", "desktop focus",
+                      {{"WAYLAND_DISPLAY", gnome.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", bus}, {"DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", "wayland"}},
+                      [&](const std::string& id) { gnome.Activate(id, "qv742.bench.", 2); },
+                      {"dbus-monitor", "--address", bus, "interface='org.qv742.Core.Focus'"},
+                      "member=WindowActivated"};
+        if (gnome.Running())
+            Measure(real, changes, idle);
+        else
+            std::printf("gnome: %s\n", gnome.Failure().c_str());
     }
     testsupport::SwayCompositor sway;
     if (!sway.Running()) {
