@@ -287,33 +287,28 @@ int main(int argc, char** argv)
         };
         Measure(kwin, changes, idle);
     }
+    // A real shell on a bus of its own: its script's or extension's call is the focus change.
+    auto measureShell = [&](const char* name, const testsupport::PrivateShell& shell,
+                            std::function<void(const std::string&)> activate) {
+        if (!shell.Running()) {
+            std::printf("%s: %s\n", name, shell.Failure().c_str());
+            return;
+        }
+        Desktop real {name, "desktop focus",
+                      {{"WAYLAND_DISPLAY", shell.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", shell.BusAddress()},
+                       {"DISPLAY", ""}, {"QT_QPA_PLATFORM", "wayland"}},
+                      std::move(activate),
+                      {"dbus-monitor", "--address", shell.BusAddress(), "interface='org.qv742.Core.Focus'"},
+                      "member=WindowActivated"};
+        Measure(real, changes, idle);
+    };
     {
         testsupport::KWinCompositor kwin;
-        const std::string bus = kwin.Running() ? kwin.BusAddress() : "";
-        Desktop real {"kwin", "desktop focus",
-                      {{"WAYLAND_DISPLAY", kwin.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", bus}, {"DISPLAY", ""},
-                       {"QT_QPA_PLATFORM", "wayland"}},
-                      [&](const std::string& id) { kwin.Activate(id, "qv742.bench.", 2); },
-                      {"dbus-monitor", "--address", bus, "interface='org.qv742.Core.Focus'"},
-                      "member=WindowActivated"};
-        if (kwin.Running())
-            Measure(real, changes, idle);
-        else
-            std::printf("kwin: %s\n", kwin.Failure().c_str());
+        measureShell("kwin", kwin, [&](const std::string& id) { kwin.Activate(id, "qv742.bench.", 2); });
     }
     {
         testsupport::GnomeShellCompositor gnome;
-        const std::string bus = gnome.Running() ? gnome.BusAddress() : "";
-        Desktop real {"gnome", "desktop focus",
-                      {{"WAYLAND_DISPLAY", gnome.Socket()}, {"DBUS_SESSION_BUS_ADDRESS", bus}, {"DISPLAY", ""},
-                       {"QT_QPA_PLATFORM", "wayland"}},
-                      [&](const std::string& id) { gnome.Activate(id, "qv742.bench.", 2); },
-                      {"dbus-monitor", "--address", bus, "interface='org.qv742.Core.Focus'"},
-                      "member=WindowActivated"};
-        if (gnome.Running())
-            Measure(real, changes, idle);
-        else
-            std::printf("gnome: %s\n", gnome.Failure().c_str());
+        measureShell("gnome", gnome, [&](const std::string& id) { gnome.Activate(id, "qv742.bench.", 2); });
     }
     testsupport::SwayCompositor sway;
     if (!sway.Running()) {
