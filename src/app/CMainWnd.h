@@ -200,7 +200,8 @@ private:
     void OnTrayIcon(UINT mouseMessage);
     void OnMenuCommand(const MenuCmd* command);
     void ShowTrayMenu();
-    void Rescale();
+    // ApplyScale, centred when resized; true when the scale or the size changed.
+    bool Rescale();
     // Takes the DPI of the window's monitor and the layout's size at that scale; true when the
     // size changed. Before the first show it makes the first map the final size.
     bool ApplyScale();

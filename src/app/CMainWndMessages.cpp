@@ -195,22 +195,15 @@ void CMainWnd::OnTimer(UINT id)
 {
     KillTimer(id);
     switch (id) {
-    case kTimerRescale: {
+    case kTimerRescale:
         // The window as init scaled it needs no second picture; a scale that changed since does.
-        const int dpiBefore = m_dpi;
-        const RECT before = GetWindowRect();
-        Rescale();
-        const RECT after = GetWindowRect();
-        const bool resized = after.right - after.left != before.right - before.left ||
-                             after.bottom - after.top != before.bottom - before.top;
-        if (m_dpi != dpiBefore || resized)
+        if (Rescale())
             m_pm.Invalidate();
         if (!m_audioCaptureLooked) {
             m_audioCaptureLooked = true;
             m_audio.StartAudioCapture();
         }
         break;
-    }
     case kTimerTrayMenu:
         ShowTrayMenu();
         break;

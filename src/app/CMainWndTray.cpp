@@ -64,12 +64,15 @@ void CMainWnd::ShowTrayMenu()
                          eMenuAlignment_Left | eMenuAlignment_Top);
 }
 
-void CMainWnd::Rescale()
+bool CMainWnd::Rescale()
 {
+    const int dpiBefore = m_dpi;
     // Sizing leaves the window as it was, shown, minimised or hidden; a desktop that places
     // windows itself (Wayland) ignores the centring, and the size alone keeps it on the screen.
-    if (ApplyScale())
+    const bool resized = ApplyScale();
+    if (resized)
         CenterWindow();
+    return resized || m_dpi != dpiBefore;
 }
 
 bool CMainWnd::ApplyScale()
