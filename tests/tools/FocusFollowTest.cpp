@@ -20,6 +20,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -114,13 +115,17 @@ protected:
             EXPECT_NE(output.find(line), std::string::npos) << line << " in\n" << output;
     }
 
-    void OpenWindows()
+    // bothShown (when given) tells when the desktop shows both windows: a window that shows later
+    // takes the focus, so the first focus change waits for it.
+    void OpenWindows(const std::function<bool()>& bothShown = {})
     {
         StartWatching();
         for (const char* id : {"qv742.test.game", "qv742.test.work"})
             windows.push_back(std::make_unique<ProgramRun>(dir.Path(), Environment(),
                                                            std::vector<std::string> {"tests/focus_client", id},
                                                            std::string(id) + ".txt"));
+        if (bothShown)
+            EXPECT_TRUE(WaitFor(bothShown)) << "the two windows did not show";
     }
 
     // The selected profile's name in the list file.
@@ -300,7 +305,13 @@ TEST_F(FocusFollow, X11WithOpenbox)
     StartProgram("x11");
     if (HasFatalFailure())
         return StopAll();
-    OpenWindows();
+    OpenWindows([&] {
+        ProgramRun search(dir.Path(), Environment(), {"xdotool", "search", "--onlyvisible", "--class", "^qv742\\.test\\."},
+                          "shown.txt");
+        search.WaitForEnd();
+        const std::string found = search.Output();
+        return std::count(found.begin(), found.end(), '\n') >= 2;
+    });
     auto activate = [&](const std::string& id) {
         return [this, id] {
             std::string found;
@@ -335,7 +346,11 @@ TEST_F(FocusFollow, SwayHeadless)
     StartProgram("wlroots");
     if (HasFatalFailure())
         return StopAll();
-    OpenWindows();
+    OpenWindows([&sway] {
+        const std::string tree = sway.Ipc("-t get_tree");
+        return tree.find("\"qv742.test.game\"") != std::string::npos &&
+               tree.find("\"qv742.test.work\"") != std::string::npos;
+    });
     auto focus = [&](const std::string& id) {
         return [&sway, id] {
             WaitFor([&] { return sway.Ipc("'[app_id=\"" + id + "\"] focus'").find("\"success\": true") != std::string::npos; });
